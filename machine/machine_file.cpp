@@ -1,0 +1,259 @@
+#include "machine/machine_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "text/ini_document.h"
+
+namespace machine {
+namespace fs = std::filesystem;
+using win16::Cpu;
+using win16::DriveKind;
+using win16::Error;
+using win16::MachineSpec;
+using win16::Result;
+using win16::text::IniDocument;
+using win16::text::IniEntry;
+using win16::text::IniSection;
+
+namespace {
+
+std::string absolute_in(const std::string& dir, const std::string& path) {
+    fs::path p(path);
+    if (p.is_relative()) p = fs::path(dir) / p;
+    return p.lexically_normal().string();
+}
+
+std::string relative_to(const std::string& dir, const std::string& path) {
+    fs::path rel = fs::path(path).lexically_relative(fs::path(dir));
+    if (!rel.empty() && *rel.begin() != "..") return rel.string();
+    return path;
+}
+
+bool parse_number(const std::string& text, uint64_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (*end != 0 || text[0] == '-') return false;
+    out = v;
+    return true;
+}
+
+// Capacities may carry a unit: 1457664, 1440K, 200M.
+bool parse_size(std::string text, uint64_t& out) {
+    uint64_t unit = 1;
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
+    if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) unit = 1024 * 1024;
+    if (unit != 1) text.pop_back();
+    if (!parse_number(text, out)) return false;
+    out *= unit;
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+class Reader {
+public:
+    Reader(const IniDocument& doc, std::string dir) : doc_(doc), dir_(std::move(dir)) {}
+
+    Result<MachineSpec> read() {
+        MachineSpec spec;
+        spec.environment.clear();
+        for (const IniSection& s : doc_.sections) {
+            std::string name = upper(s.name);
+            std::optional<Error> err;
+            if (name == "MACHINE") err = read_machine(s, spec);
+            else if (name == "ENVIRONMENT") err = read_environment(s, spec);
+            else if (name == "DRIVERS") err = read_drivers(s, spec);
+            else if (name.rfind("DRIVE.", 0) == 0) err = read_drive(s, spec);
+            else err = doc_.error_at(s.line, "unknown section [" + s.name + "]");
+            if (err) return *err;
+        }
+        if (spec.drives.empty()) return doc_.error_at(1, "the machine has no drives");
+        return spec;
+    }
+
+private:
+    std::optional<Error> read_machine(const IniSection& s, MachineSpec& spec) {
+        for (const IniEntry& e : s.entries) {
+            std::string key = upper(e.key);
+            if (key == "CPU") {
+                if (e.value == "8086") spec.cpu = Cpu::i8086;
+                else if (e.value == "186") spec.cpu = Cpu::i186;
+                else if (e.value == "286") spec.cpu = Cpu::i286;
+                else if (e.value == "386") spec.cpu = Cpu::i386;
+                else if (e.value == "486") spec.cpu = Cpu::i486;
+                else return doc_.error_at(e.line, "cpu must be 8086, 186, 286, 386 or 486, not '" + e.value + "'");
+            } else if (key == "MEMORY") {
+                uint64_t kb;
+                if (!parse_number(e.value, kb) || kb < 640 || kb > 65536)
+                    return doc_.error_at(e.line, "memory is a number of kilobytes from 640 to 65536");
+                spec.memory_kb = uint32_t(kb);
+            } else if (key == "SCREEN") {
+                int w = 0, h = 0;
+                char x = 0;
+                std::istringstream in(e.value);
+                if (!(in >> w >> x >> h) || x != 'x' || w < 320 || h < 200 || w > 4096 || h > 4096)
+                    return doc_.error_at(e.line, "screen is WIDTHxHEIGHT, for example 640x480");
+                spec.screen_width = w;
+                spec.screen_height = h;
+            } else if (key == "TIMEZONE") {
+                int hours = 0, minutes = 0;
+                char sign = 0, colon = 0;
+                std::istringstream in(e.value);
+                if (!(in >> sign >> hours >> colon >> minutes) || (sign != '+' && sign != '-') || colon != ':' ||
+                    hours > 14 || minutes > 59)
+                    return doc_.error_at(e.line, "timezone is the offset from UTC, for example +01:00");
+                spec.utc_offset_minutes = (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
+            } else if (key == "WINDOWS") {
+                spec.windows_dir = upper(e.value);
+            } else if (key == "SYSTEM") {
+                spec.system_dir = upper(e.value);
+            } else if (key == "BOOTDRIVE") {
+                if (e.value.size() != 1) return doc_.error_at(e.line, "bootdrive is a drive letter");
+                spec.boot_drive = upper(e.value)[0];
+            } else {
+                return doc_.error_at(e.line, "unknown key '" + e.key + "' in [" + s.name + "]");
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Error> read_environment(const IniSection& s, MachineSpec& spec) {
+        for (const IniEntry& e : s.entries) spec.environment.emplace_back(upper(e.key), e.value);
+        return std::nullopt;
+    }
+
+    std::optional<Error> read_drivers(const IniSection& s, MachineSpec& spec) {
+        for (const IniEntry& e : s.entries) spec.drivers.push_back(e.value);
+        return std::nullopt;
+    }
+
+    std::optional<Error> read_drive(const IniSection& s, MachineSpec& spec) {
+        std::string letter = upper(s.name.substr(6));
+        if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+            return doc_.error_at(s.line, "a drive section is [drive.X] with X a drive letter");
+        for (const auto& d : spec.drives)
+            if (d.letter == letter[0]) return doc_.error_at(s.line, "drive " + letter + ": is described twice");
+        win16::DriveSpec drive;
+        drive.letter = letter[0];
+        bool has_kind = false, has_capacity = false;
+        int inserted = 0;
+        int inserted_line = 0;
+        for (const IniEntry& e : s.entries) {
+            std::string key = upper(e.key);
+            if (key == "KIND") {
+                if (e.value == "fixed") drive.kind = DriveKind::fixed;
+                else if (e.value == "removable") drive.kind = DriveKind::removable;
+                else if (e.value == "remote") drive.kind = DriveKind::remote;
+                else if (e.value == "cdrom") drive.kind = DriveKind::cdrom;
+                else return doc_.error_at(e.line, "kind must be fixed, removable, remote or cdrom");
+                has_kind = true;
+            } else if (key == "PATH") {
+                drive.host_dir = absolute_in(dir_, e.value);
+            } else if (key == "CAPACITY") {
+                if (!parse_size(e.value, drive.capacity) || drive.capacity < 512)
+                    return doc_.error_at(e.line, "capacity is a number of bytes, or of K or M");
+                has_capacity = true;
+            } else if (key == "LABEL") {
+                drive.label = e.value;
+            } else if (key == "INSERTED") {
+                uint64_t n = 0;
+                if (!e.value.empty() && !parse_number(e.value, n))
+                    return doc_.error_at(e.line, "inserted is the number of the disk in the drive, or empty");
+                inserted = int(n);
+                inserted_line = e.line;
+            } else if (key.rfind("DISK", 0) == 0) {
+                std::string rest = key.substr(4);
+                bool is_label = rest.size() > 6 && rest.substr(rest.size() - 6) == ".LABEL";
+                if (is_label) rest.resize(rest.size() - 6);
+                uint64_t n = 0;
+                if (!parse_number(rest, n) || n == 0 || n > 99)
+                    return doc_.error_at(e.line, "disks are keys disk1, disk2, ... (and disk1.label, ...)");
+                if (drive.disks.size() < n) drive.disks.resize(n);
+                if (is_label) drive.disks[n - 1].label = e.value;
+                else drive.disks[n - 1].host_dir = absolute_in(dir_, e.value);
+            } else {
+                return doc_.error_at(e.line, "unknown key '" + e.key + "' in [" + s.name + "]");
+            }
+        }
+        if (!has_kind) return doc_.error_at(s.line, "drive " + letter + ": needs kind=");
+        if (!has_capacity) return doc_.error_at(s.line, "drive " + letter + ": needs capacity=");
+        if (drive.kind == DriveKind::removable) {
+            for (size_t i = 0; i < drive.disks.size(); ++i)
+                if (drive.disks[i].host_dir.empty())
+                    return doc_.error_at(s.line, "drive " + letter + ": disk" + std::to_string(i + 1) + " has no directory");
+            if (inserted > int(drive.disks.size()))
+                return doc_.error_at(inserted_line, "drive " + letter + ": has no disk " + std::to_string(inserted));
+            drive.inserted = inserted - 1;
+        } else {
+            if (drive.host_dir.empty()) return doc_.error_at(s.line, "drive " + letter + ": needs path=");
+            if (!drive.disks.empty() || inserted_line)
+                return doc_.error_at(s.line, "only a removable drive has disks");
+        }
+        spec.drives.push_back(std::move(drive));
+        return std::nullopt;
+    }
+
+    const IniDocument& doc_;
+    std::string dir_;
+};
+
+}  // namespace
+
+Result<MachineSpec> parse_machine(const std::string& text, const std::string& file, const std::string& dir) {
+    auto doc = win16::text::parse_ini(text, file);
+    if (!doc) return doc.error();
+    return Reader(doc.value(), dir).read();
+}
+
+Result<MachineSpec> load_machine(const std::string& dir) {
+    std::string file = (fs::path(dir) / kMachineFile).string();
+    auto doc = win16::text::read_ini_file(file);
+    if (!doc) return win16::make_error(doc.error().message + (fs::exists(dir) ? "" : " (no machine directory there)"));
+    return Reader(doc.value(), fs::absolute(dir).lexically_normal().string()).read();
+}
+
+std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in) {
+    std::string dir = fs::absolute(dir_in).lexically_normal().string();
+    std::ostringstream out;
+    out << "; The PC of this machine directory. Host directories are relative to it.\r\n";
+    out << "[machine]\r\n";
+    out << "cpu=" << win16::cpu_name(spec.cpu) << "\r\n";
+    out << "memory=" << spec.memory_kb << "\r\n";
+    out << "screen=" << spec.screen_width << "x" << spec.screen_height << "\r\n";
+    int off = spec.utc_offset_minutes < 0 ? -spec.utc_offset_minutes : spec.utc_offset_minutes;
+    char tz[16];
+    std::snprintf(tz, sizeof tz, "%c%02d:%02d", spec.utc_offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
+    out << "timezone=" << tz << "\r\n";
+    out << "windows=" << spec.windows_dir << "\r\n";
+    out << "system=" << spec.system_dir << "\r\n";
+    out << "bootdrive=" << spec.boot_drive << "\r\n";
+    out << "\r\n[environment]\r\n";
+    for (const auto& [name, value] : spec.environment) out << name << "=" << value << "\r\n";
+    for (const auto& d : spec.drives) {
+        out << "\r\n[drive." << d.letter << "]\r\n";
+        out << "kind=" << win16::drive_kind_name(d.kind) << "\r\n";
+        out << "capacity=" << d.capacity << "\r\n";
+        if (!d.label.empty()) out << "label=" << d.label << "\r\n";
+        if (d.kind == DriveKind::removable) {
+            for (size_t i = 0; i < d.disks.size(); ++i) {
+                out << "disk" << i + 1 << "=" << relative_to(dir, d.disks[i].host_dir) << "\r\n";
+                if (!d.disks[i].label.empty()) out << "disk" << i + 1 << ".label=" << d.disks[i].label << "\r\n";
+            }
+            out << "inserted=" << (d.inserted >= 0 ? std::to_string(d.inserted + 1) : "") << "\r\n";
+        } else {
+            out << "path=" << relative_to(dir, d.host_dir) << "\r\n";
+        }
+    }
+    out << "\r\n[drivers]\r\n";
+    for (size_t i = 0; i < spec.drivers.size(); ++i) out << i + 1 << "=" << spec.drivers[i] << "\r\n";
+    return out.str();
+}
+
+}  // namespace machine

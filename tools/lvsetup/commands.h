@@ -1,0 +1,18 @@
+// The commands of lvsetup, each a function of its arguments (after the
+// command's own words) returning the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lvsetup {
+
+using Args = std::vector<std::string>;
+
+int machine_command(const Args& args);
+
+// "--name=value" or "--name value": the value, consuming the words it takes.
+bool take_option(const Args& args, size_t& i, const std::string& name, std::string& value);
+int usage_error(const std::string& message, const std::string& help_hint);
+
+}  // namespace lvsetup

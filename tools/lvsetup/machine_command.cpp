@@ -1,0 +1,136 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "commands.h"
+#include "machine/machine_file.h"
+#include "machine/new_machine.h"
+
+namespace lvsetup {
+namespace {
+
+const char* const kMachineHelp = R"(usage: lvsetup machine new DIR [options]
+       lvsetup machine show DIR
+
+'new' creates a fresh machine directory DIR: a 486 with 8 MB running
+Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
+WIN.INI, SYSTEM.INI, PROGMAN.INI and SYSTEM, and TEMP) and a 1.44 MB floppy
+drive A: with no disk in it. Options:
+  --cpu 286|386|486        the processor (default 486)
+  --memory KB              memory in kilobytes (default 8192)
+  --screen WxH             screen size (default 640x480)
+  --capacity BYTES[K|M]    size of drive C: (default 200M)
+  --timezone +HH:MM        the machine's local time (default +00:00)
+  --floppy DIR             a disk for drive A: (repeat for disk 2, 3, ...;
+                           none is inserted: the user puts them in)
+  --network DIR            a host directory shown as network drive N:
+  --cdrom DIR              a host directory shown as CD-ROM drive D:
+
+'show' reads DIR/machine.ini and prints what the platform makes of it.
+)";
+
+bool parse_unsigned(const std::string& text, uint64_t& out) {
+    if (text.empty() || text[0] == '-') return false;
+    char* end = nullptr;
+    out = std::strtoull(text.c_str(), &end, 10);
+    return *end == 0;
+}
+
+int machine_new(const Args& args) {
+    machine::NewMachineOptions options;
+    std::string dir;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string v;
+        if (take_option(args, i, "--cpu", v)) {
+            if (v == "286") options.cpu = win16::Cpu::i286;
+            else if (v == "386") options.cpu = win16::Cpu::i386;
+            else if (v == "486") options.cpu = win16::Cpu::i486;
+            else return usage_error("--cpu takes 286, 386 or 486", "machine");
+        } else if (take_option(args, i, "--memory", v)) {
+            uint64_t kb;
+            if (!parse_unsigned(v, kb) || kb < 640 || kb > 65536) return usage_error("--memory takes 640 to 65536", "machine");
+            options.memory_kb = uint32_t(kb);
+        } else if (take_option(args, i, "--screen", v)) {
+            int w = 0, h = 0;
+            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 200)
+                return usage_error("--screen takes WIDTHxHEIGHT", "machine");
+            options.screen_width = w;
+            options.screen_height = h;
+        } else if (take_option(args, i, "--capacity", v)) {
+            uint64_t unit = 1;
+            if (!v.empty() && (v.back() == 'M' || v.back() == 'm')) unit = 1024 * 1024, v.pop_back();
+            else if (!v.empty() && (v.back() == 'K' || v.back() == 'k')) unit = 1024, v.pop_back();
+            uint64_t n;
+            if (!parse_unsigned(v, n) || n * unit < 65536) return usage_error("--capacity takes a size of 64K or more", "machine");
+            options.c_capacity = n * unit;
+        } else if (take_option(args, i, "--timezone", v)) {
+            char sign = 0;
+            int h = 0, m = 0;
+            if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
+                return usage_error("--timezone takes +HH:MM or -HH:MM", "machine");
+            options.utc_offset_minutes = (sign == '-' ? -1 : 1) * (h * 60 + m);
+        } else if (take_option(args, i, "--floppy", v)) {
+            options.floppies.push_back(v);
+        } else if (take_option(args, i, "--network", v)) {
+            options.network_dir = v;
+        } else if (take_option(args, i, "--cdrom", v)) {
+            options.cdrom_dir = v;
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage_error("unknown option " + args[i], "machine");
+        } else if (dir.empty()) {
+            dir = args[i];
+        } else {
+            return usage_error("more than one directory given", "machine");
+        }
+    }
+    if (dir.empty()) return usage_error("machine new needs a directory", "machine");
+    auto created = machine::create_machine(dir, options);
+    if (!created) {
+        std::fprintf(stderr, "lvsetup: %s\n", created.error().message.c_str());
+        return 1;
+    }
+    std::printf("created machine %s (%s, %u KB, drive C: %llu bytes)\n", dir.c_str(),
+                win16::cpu_name(options.cpu), options.memory_kb, (unsigned long long)options.c_capacity);
+    return 0;
+}
+
+int machine_show(const Args& args) {
+    if (args.size() != 1) return usage_error("machine show needs one directory", "machine");
+    auto spec = machine::load_machine(args[0]);
+    if (!spec) {
+        std::fprintf(stderr, "lvsetup: %s\n", spec.error().message.c_str());
+        return 1;
+    }
+    const win16::MachineSpec& s = spec.value();
+    std::printf("cpu %s, memory %u KB, screen %dx%d, windows %s, system %s\n", win16::cpu_name(s.cpu), s.memory_kb,
+                s.screen_width, s.screen_height, s.windows_dir.c_str(), s.system_dir.c_str());
+    for (const auto& d : s.drives) {
+        std::printf("%c: %-9s %12llu bytes", d.letter, win16::drive_kind_name(d.kind), (unsigned long long)d.capacity);
+        if (d.kind == win16::DriveKind::removable) {
+            std::printf("  %zu disk(s), ", d.disks.size());
+            if (d.inserted < 0) std::printf("empty\n");
+            else std::printf("disk %d in (%s)\n", d.inserted + 1, d.disks[size_t(d.inserted)].host_dir.c_str());
+        } else {
+            std::printf("  %s\n", d.host_dir.c_str());
+        }
+    }
+    for (const auto& [name, value] : s.environment) std::printf("%s=%s\n", name.c_str(), value.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int machine_command(const Args& args) {
+    if (args.empty()) return usage_error("machine needs 'new' or 'show'", "machine");
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::fputs(kMachineHelp, stdout);
+            return 0;
+        }
+    Args rest(args.begin() + 1, args.end());
+    if (args[0] == "new") return machine_new(rest);
+    if (args[0] == "show") return machine_show(rest);
+    return usage_error("unknown machine command '" + args[0] + "'", "machine");
+}
+
+}  // namespace lvsetup

@@ -1,0 +1,253 @@
+#include "host/host_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace win16::host {
+namespace {
+
+constexpr const char* kDosAttribute = "user.DOSATTRIB";
+
+std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+FileInfo info_from_stat(const struct stat& st) {
+    FileInfo info;
+    info.is_dir = S_ISDIR(st.st_mode);
+    info.size = info.is_dir ? 0 : uint64_t(st.st_size);
+    info.mtime = st.st_mtim.tv_sec;
+    info.mtime_ns = st.st_mtim.tv_nsec;
+    info.writable = (st.st_mode & S_IWUSR) != 0;
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    return info;
+}
+
+// The attribute is written as Samba and Wine write it: "0x" and hex digits.
+uint8_t parse_dos_flags(const char* text, ssize_t len) {
+    if (len <= 0) return 0;
+    std::string s(text, size_t(len));
+    unsigned value = 0;
+    if (std::sscanf(s.c_str(), "0x%x", &value) != 1 && std::sscanf(s.c_str(), "%u", &value) != 1) return 0;
+    return uint8_t(value & (kDosHidden | kDosSystem | kDosArchive));
+}
+
+uint8_t read_dos_flags(const std::string& path) {
+    char buf[32];
+    ssize_t len = getxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1);
+    return parse_dos_flags(buf, len);
+}
+
+// A handle on the child itself that cannot have come through a symbolic link.
+HostResult<Fd> open_child_path(int dir, const std::string& name) {
+    int fd = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errno};
+    Fd owned(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {std::nullopt, errno};
+    if (S_ISLNK(st.st_mode)) return {std::nullopt, ELOOP};
+    return {std::move(owned), 0};
+}
+
+bool is_reachable_kind(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode); }
+
+}  // namespace
+
+Fd::~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+HostResult<Fd> open_directory(const std::string& host_path) {
+    int fd = ::open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errno};
+    return {Fd(fd), 0};
+}
+
+HostResult<Fd> open_child_directory(int dir, const std::string& name) {
+    int fd = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errno};
+    return {Fd(fd), 0};
+}
+
+HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create, bool truncate,
+                               bool exclusive_create) {
+    int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    if (create) flags |= O_CREAT;
+    if (exclusive_create) flags |= O_EXCL;
+    if (truncate) flags |= O_TRUNC;
+    int fd = openat(dir, name.c_str(), flags, 0666);
+    if (fd < 0) return {std::nullopt, errno};
+    Fd owned(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {std::nullopt, errno};
+    if (!S_ISREG(st.st_mode)) return {std::nullopt, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
+    // Reads and writes of a regular file block as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {std::move(owned), 0};
+}
+
+HostResult<FileInfo> stat_child(int dir, const std::string& name) {
+    struct stat st;
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
+    if (!is_reachable_kind(st.st_mode)) return {std::nullopt, ENOENT};
+    FileInfo info = info_from_stat(st);
+    auto child = open_child_path(dir, name);
+    if (child.ok()) info.dos_flags = read_dos_flags(proc_path(child.value->get()));
+    return {info, 0};
+}
+
+HostResult<FileInfo> stat_fd(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {std::nullopt, errno};
+    FileInfo info = info_from_stat(st);
+    char buf[32];
+    info.dos_flags = parse_dos_flags(buf, fgetxattr(fd, kDosAttribute, buf, sizeof buf - 1));
+    return {info, 0};
+}
+
+HostResult<std::vector<DirEntry>> list_directory(int dir) {
+    int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return {std::nullopt, errno};
+    DIR* d = fdopendir(copy);
+    if (!d) {
+        int err = errno;
+        ::close(copy);
+        return {std::nullopt, err};
+    }
+    std::vector<DirEntry> entries;
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        auto info = stat_child(dir, name);
+        if (!info.ok()) continue;
+        entries.push_back({std::move(name), *info.value});
+    }
+    closedir(d);
+    return {std::move(entries), 0};
+}
+
+HostResult<std::vector<std::string>> list_names(int dir) {
+    int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return {std::nullopt, errno};
+    DIR* d = fdopendir(copy);
+    if (!d) {
+        int err = errno;
+        ::close(copy);
+        return {std::nullopt, err};
+    }
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return {std::move(names), 0};
+}
+
+int make_child_directory(int dir, const std::string& name) {
+    return mkdirat(dir, name.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int remove_child_directory(int dir, const std::string& name) {
+    return unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+}
+
+int remove_child_file(int dir, const std::string& name) {
+    return unlinkat(dir, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int rename_child(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+    return renameat(from_dir, from.c_str(), to_dir, to.c_str()) == 0 ? 0 : errno;
+}
+
+int set_child_writable(int dir, const std::string& name, bool writable) {
+    auto child = open_child_path(dir, name);
+    if (!child.ok()) return child.error;
+    std::string path = proc_path(child.value->get());
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    mode_t mode = st.st_mode & 07777;
+    mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+    return chmod(path.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int set_child_dos_flags(int dir, const std::string& name, uint8_t flags) {
+    auto child = open_child_path(dir, name);
+    if (!child.ok()) return child.error;
+    std::string path = proc_path(child.value->get());
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", unsigned(flags));
+    if (setxattr(path.c_str(), kDosAttribute, text, std::strlen(text), 0) == 0) return 0;
+    if (errno != EACCES && errno != EPERM) return errno;
+    // The owner may not write attributes of a file without its write bit:
+    // lend the bit for the moment of the write.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    if (chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
+    int result = setxattr(path.c_str(), kDosAttribute, text, std::strlen(text), 0) == 0 ? 0 : errno;
+    chmod(path.c_str(), st.st_mode & 07777);
+    return result;
+}
+
+int set_fd_mtime(int fd, int64_t mtime) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(mtime);
+    times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0 ? 0 : errno;
+}
+
+int set_fd_dos_flags(int fd, uint8_t flags) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", unsigned(flags));
+    return fsetxattr(fd, kDosAttribute, text, std::strlen(text), 0) == 0 ? 0 : errno;
+}
+
+uint64_t tree_usage(int dir, uint64_t cluster_size) {
+    auto round_up = [cluster_size](uint64_t bytes) {
+        return (bytes + cluster_size - 1) / cluster_size * cluster_size;
+    };
+    uint64_t total = 0;
+    auto entries = list_directory(dir);
+    if (!entries.ok()) return 0;
+    for (const auto& e : *entries.value) {
+        if (e.info.is_dir) {
+            total += cluster_size;
+            auto sub = open_child_directory(dir, e.name);
+            if (sub.ok()) total += tree_usage(sub.value->get(), cluster_size);
+        } else {
+            total += round_up(e.info.size);
+        }
+    }
+    return total;
+}
+
+bool read_host_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+}  // namespace win16::host

@@ -1,0 +1,93 @@
+// The one place where the platform touches the host file system. Every
+// operation works relative to an open directory and never follows a symbolic
+// link, so a drive's contents can only be reached below its root directory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16::host {
+
+// An owned file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd();
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// What a result carries on failure: the host's errno.
+template <class T>
+struct HostResult {
+    std::optional<T> value;
+    int error = 0;
+    bool ok() const { return value.has_value(); }
+};
+
+struct FileInfo {
+    bool is_dir = false;
+    uint64_t size = 0;
+    int64_t mtime = 0;    // seconds since the epoch, UTC
+    int64_t mtime_ns = 0;  // the nanoseconds within that second
+    bool writable = false;  // the owner's write bit
+    uint8_t dos_flags = 0;  // hidden, system and archive bits kept aside
+    uint64_t device = 0;
+    uint64_t inode = 0;
+};
+
+struct DirEntry {
+    std::string name;  // host name
+    FileInfo info;
+};
+
+// Attribute bits kept in the user.DOSATTRIB extended attribute.
+constexpr uint8_t kDosHidden = 0x02;
+constexpr uint8_t kDosSystem = 0x04;
+constexpr uint8_t kDosArchive = 0x20;
+
+HostResult<Fd> open_directory(const std::string& host_path);  // a drive's root
+HostResult<Fd> open_child_directory(int dir, const std::string& name);
+HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create,
+                               bool truncate, bool exclusive_create);
+HostResult<FileInfo> stat_child(int dir, const std::string& name);
+HostResult<FileInfo> stat_fd(int fd);
+// Regular files and directories only; symbolic links and other kinds are left out.
+HostResult<std::vector<DirEntry>> list_directory(int dir);
+// The names alone, in byte order, of whatever kind; cheaper for lookups.
+HostResult<std::vector<std::string>> list_names(int dir);
+
+int make_child_directory(int dir, const std::string& name);  // 0 or errno
+int remove_child_directory(int dir, const std::string& name);
+int remove_child_file(int dir, const std::string& name);
+int rename_child(int from_dir, const std::string& from, int to_dir, const std::string& to);
+
+int set_child_writable(int dir, const std::string& name, bool writable);
+int set_child_dos_flags(int dir, const std::string& name, uint8_t flags);
+int set_fd_mtime(int fd, int64_t mtime);
+int set_fd_dos_flags(int fd, uint8_t flags);
+
+// Bytes a tree occupies when every file and directory is rounded up to whole
+// clusters; symbolic links are not followed.
+uint64_t tree_usage(int dir, uint64_t cluster_size);
+
+// Whole-file helpers for host-side files (machine directory, tools).
+bool read_host_file(const std::string& path, std::string& out);
+
+}  // namespace win16::host

@@ -1,0 +1,112 @@
+// The platform seen from the host: the simulated PC and a boot of Windows on
+// it. Used by machine/, the tools and the tests; the program itself only sees
+// the Win16 API of <windows.h>.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "win16/result.h"
+
+namespace win16 {
+
+enum class Cpu { i8086, i186, i286, i386, i486 };
+enum class DriveKind { fixed, removable, remote, cdrom };
+
+const char* cpu_name(Cpu cpu);          // "8086" ... "486"
+const char* drive_kind_name(DriveKind kind);  // "fixed", "removable", ...
+
+struct DiskSpec {
+    std::string host_dir;  // the disk's contents
+    std::string label;
+};
+
+struct DriveSpec {
+    char letter = 'C';  // 'A' to 'Z'
+    DriveKind kind = DriveKind::fixed;
+    std::string host_dir;  // what the drive holds; unused for removable drives
+    uint64_t capacity = 0;  // bytes
+    std::string label;
+    std::vector<DiskSpec> disks;  // removable drives: the disks at hand
+    int inserted = -1;            // index into disks; -1: no disk in the drive
+};
+
+struct MachineSpec {
+    Cpu cpu = Cpu::i486;
+    uint32_t memory_kb = 8192;  // what the global heap can hand out
+    int screen_width = 640;
+    int screen_height = 480;
+    std::vector<std::pair<std::string, std::string>> environment;  // in order
+    std::vector<DriveSpec> drives;
+    std::vector<std::string> drivers;  // modules loaded at boot
+    std::string windows_dir = "C:\\WINDOWS";
+    std::string system_dir = "C:\\WINDOWS\\SYSTEM";
+    int utc_offset_minutes = 0;  // the machine's local time
+    char boot_drive = 'C';       // current drive at boot
+};
+
+// The PC: its hardware and the state of its drives, which outlives a boot.
+class Machine {
+public:
+    static Result<std::unique_ptr<Machine>> create(MachineSpec spec);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const MachineSpec& spec() const;
+    // Puts disk `index` of a removable drive into it; -1 takes the disk out.
+    Result<void> insert_disk(char letter, int index);
+    int inserted_disk(char letter) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    explicit Machine(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// One boot of Windows on a machine: its file handles, memory, atoms, profile
+// cache and everything else that a restart starts afresh.
+class Session {
+public:
+    explicit Session(Machine& machine);
+    ~Session();  // writes WIN.INI back, as Windows does at shutdown
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Machine& machine();
+    // The session the calling thread works in, or null.
+    static Session* current();
+
+    // Makes global allocations fail after `successes` more have succeeded;
+    // nullopt lets them succeed again. Reaches the out-of-memory paths.
+    void fail_allocations_after(std::optional<int> successes);
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Binds the calling thread to a session for its lifetime, with a task
+// context of its own (current drive and directories), as the first task of
+// a boot has. Tests of the kernel alone use it on their own thread.
+class SessionBinding {
+public:
+    explicit SessionBinding(Session& session);
+    ~SessionBinding();
+    SessionBinding(const SessionBinding&) = delete;
+    SessionBinding& operator=(const SessionBinding&) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace win16

@@ -1,0 +1,337 @@
+#include "kernel/dos_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "kernel/session_impl.h"
+#include "win16/dosrt.h"
+#include "win16/kernel.h"
+
+namespace win16::kernel {
+namespace {
+
+uint16_t check_handle_drive(const OpenFileEntry& entry) {
+    Drive* d = drive(entry.drive);
+    if (!d || !d->ready()) return ERROR_NOT_READY;
+    if (d->generation() != entry.generation) return ERROR_WRONG_DISK;
+    return 0;
+}
+
+uint64_t fd_size(int fd) {
+    auto info = host::stat_fd(fd);
+    return info.ok() ? info.value->size : 0;
+}
+
+// Space taken by a file of `bytes` bytes on a drive.
+int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
+
+LocateResult locate_existing(const DosPath& path) {
+    LocateResult r = locate(path);
+    if (r.located && !r.located->info) return {std::nullopt, ERROR_FILE_NOT_FOUND};
+    return r;
+}
+
+}  // namespace
+
+uint8_t attributes_of(const host::FileInfo& info) {
+    uint8_t a = info.dos_flags & (_A_HIDDEN | _A_SYSTEM | _A_ARCH);
+    if (!info.writable) a |= _A_RDONLY;
+    if (info.is_dir) a |= _A_SUBDIR;
+    return a;
+}
+
+OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
+    LocateResult r = locate(path);
+    if (!r.located) return {-1, r.error};
+    Located& loc = *r.located;
+    Drive& d = *loc.drive;
+    if (loc.is_root || (loc.info && loc.info->is_dir)) return {-1, ERROR_ACCESS_DENIED};
+    bool wants_write = request.write || request.truncate;
+    if (loc.info) {
+        if (request.must_be_new) return {-1, ERROR_FILE_EXISTS};
+        if (wants_write && (!loc.info->writable || d.read_only())) return {-1, ERROR_ACCESS_DENIED};
+        if (session().files.conflicts(loc.info->device, loc.info->inode, request.read, wants_write, request.share))
+            return {-1, ERROR_SHARING_VIOLATION};
+    } else {
+        if (!request.create) return {-1, ERROR_FILE_NOT_FOUND};
+        if (d.read_only()) return {-1, ERROR_ACCESS_DENIED};
+    }
+
+    bool creating = !loc.info;
+    uint64_t old_size = loc.info ? loc.info->size : 0;
+    auto opened = host::open_child_file(loc.dir.get(), loc.host_name, wants_write || creating, creating,
+                                        request.truncate, creating);
+    if (!opened.ok()) return {-1, dos_error_of_errno(opened.error, ERROR_ACCESS_DENIED)};
+    host::Fd fd = std::move(*opened.value);
+    if (request.truncate && old_size) d.add_used_clusters(-clusters(d, old_size));
+    if (creating) {
+        // DOS marks new files for backup; the other bits are the creator's.
+        host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
+        if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
+    }
+    auto info = host::stat_fd(fd.get());
+    OpenFileEntry entry;
+    entry.fd = std::move(fd);
+    entry.drive = path.drive;
+    entry.generation = d.generation();
+    entry.path = path.text();
+    entry.can_read = request.read || creating || request.truncate;
+    entry.can_write = wants_write || creating;
+    entry.share = uint16_t(request.share & 0x70);
+    entry.device = info.ok() ? info.value->device : 0;
+    entry.inode = info.ok() ? info.value->inode : 0;
+    entry.written = request.truncate;
+    entry.owner_task = task().task_id;
+    int16_t handle = session().files.add(std::move(entry));
+    if (handle < 0) return {-1, ERROR_TOO_MANY_OPEN_FILES};
+    return {handle, 0};
+}
+
+uint16_t dos_close(int16_t handle) {
+    auto entry = session().files.take(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (entry->written && check_handle_drive(*entry) == 0) {
+        auto info = host::stat_fd(entry->fd.get());
+        if (info.ok()) host::set_fd_dos_flags(entry->fd.get(), uint8_t(info.value->dos_flags | _A_ARCH));
+    }
+    // A time set on the handle is the file's time, whatever was written after.
+    if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
+    return 0;
+}
+
+uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (!entry->can_read) return ERROR_ACCESS_DENIED;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(entry->fd.get(), out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ERROR_READ_FAULT;
+        }
+        if (n == 0) break;
+        done += uint32_t(n);
+    }
+    return 0;
+}
+
+uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (!entry->can_write) return ERROR_ACCESS_DENIED;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    Drive& d = *drive(entry->drive);
+    int fd = entry->fd.get();
+    off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return ERROR_WRITE_FAULT;
+    uint64_t old_size = fd_size(fd);
+    entry->written = true;
+    if (count == 0) {
+        // A write of no bytes sets the file's length to the position.
+        if (::ftruncate(fd, position) != 0) return ERROR_WRITE_FAULT;
+        d.add_used_clusters(clusters(d, uint64_t(position)) - clusters(d, old_size));
+        return 0;
+    }
+    uint64_t end = uint64_t(position) + count;
+    uint64_t new_size = end > old_size ? end : old_size;
+    int64_t needed = clusters(d, new_size) - clusters(d, old_size);
+    uint32_t allowed = count;
+    if (needed > int64_t(d.free_clusters())) {
+        // The disk fills up: DOS writes what fits and reports the short count.
+        uint64_t room_end = uint64_t(clusters(d, old_size) + d.free_clusters()) * d.cluster_size();
+        allowed = room_end > uint64_t(position) ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
+    }
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    while (done < allowed) {
+        ssize_t n = ::write(fd, in + done, allowed - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSPC) break;
+            d.add_used_clusters(clusters(d, fd_size(fd)) - clusters(d, old_size));
+            return ERROR_WRITE_FAULT;
+        }
+        done += uint32_t(n);
+    }
+    d.add_used_clusters(clusters(d, fd_size(fd)) - clusters(d, old_size));
+    return 0;
+}
+
+uint16_t dos_seek(int16_t handle, int64_t offset, int origin, int64_t& position) {
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return ERROR_INVALID_FUNCTION;
+    off_t current = ::lseek(entry->fd.get(), 0, SEEK_CUR);
+    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : off_t(fd_size(entry->fd.get()));
+    int64_t target = int64_t(base) + offset;
+    if (target < 0 || target > 0x7FFFFFFF) return ERROR_INVALID_FUNCTION;
+    off_t result = ::lseek(entry->fd.get(), off_t(target), SEEK_SET);
+    if (result < 0) return ERROR_INVALID_FUNCTION;
+    position = result;
+    return 0;
+}
+
+uint16_t dos_handle_time(int16_t handle, DosDateTime& out) {
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    auto info = host::stat_fd(entry->fd.get());
+    if (!info.ok()) return ERROR_INVALID_HANDLE;
+    out = dos_time_of_utc(entry->pinned_mtime ? *entry->pinned_mtime : info.value->mtime);
+    return 0;
+}
+
+uint16_t dos_set_handle_time(int16_t handle, DosDateTime time) {
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    int64_t mtime = utc_of_dos_time(time);
+    if (host::set_fd_mtime(entry->fd.get(), mtime) != 0) return ERROR_ACCESS_DENIED;
+    entry->pinned_mtime = mtime;
+    return 0;
+}
+
+uint16_t dos_handle_size(int16_t handle, uint32_t& size) {
+    OpenFileEntry* entry = session().files.get(handle);
+    if (!entry) return ERROR_INVALID_HANDLE;
+    if (uint16_t err = check_handle_drive(*entry)) return err;
+    size = uint32_t(fd_size(entry->fd.get()));
+    return 0;
+}
+
+uint16_t dos_delete(const DosPath& path) {
+    LocateResult r = locate_existing(path);
+    if (!r.located) return r.error;
+    Located& loc = *r.located;
+    if (loc.is_root || loc.info->is_dir) return ERROR_ACCESS_DENIED;
+    if (!loc.info->writable || loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (session().files.is_open(loc.info->device, loc.info->inode)) return ERROR_SHARING_VIOLATION;
+    if (int err = host::remove_child_file(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    loc.drive->add_used_clusters(-clusters(*loc.drive, loc.info->size));
+    return 0;
+}
+
+uint16_t dos_make_directory(const DosPath& path) {
+    if (path.is_root()) return ERROR_ACCESS_DENIED;
+    LocateResult r = locate(path);
+    if (!r.located) return r.error;
+    Located& loc = *r.located;
+    if (loc.info || loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (loc.drive->free_clusters() == 0) return ERROR_ACCESS_DENIED;  // a directory takes a cluster
+    if (int err = host::make_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    loc.drive->add_used_clusters(1);
+    return 0;
+}
+
+uint16_t dos_remove_directory(const DosPath& path) {
+    if (path.is_root()) return ERROR_ACCESS_DENIED;
+    LocateResult r = locate_existing(path);
+    if (!r.located) return r.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : r.error;
+    Located& loc = *r.located;
+    if (!loc.info->is_dir) return ERROR_PATH_NOT_FOUND;
+    if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    TaskContext& ctx = task();
+    if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
+        return ERROR_CURRENT_DIRECTORY;
+    if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    loc.drive->add_used_clusters(-1);
+    return 0;
+}
+
+uint16_t dos_rename(const DosPath& from, const DosPath& to) {
+    if (from.drive != to.drive) return 17;  // not the same device
+    LocateResult a = locate_existing(from);
+    if (!a.located) return a.error;
+    LocateResult b = locate(to);
+    if (!b.located) return b.error;
+    if (a.located->is_root || b.located->is_root || b.located->info) return ERROR_ACCESS_DENIED;
+    if (a.located->drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (int err = host::rename_child(a.located->dir.get(), a.located->host_name, b.located->dir.get(),
+                                     b.located->host_name))
+        return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    return 0;
+}
+
+uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
+    if (path.is_root()) return ERROR_FILE_NOT_FOUND;
+    LocateResult r = locate_existing(path);
+    if (!r.located) return r.error;
+    attributes = attributes_of(*r.located->info);
+    return 0;
+}
+
+uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
+    if (path.is_root()) return ERROR_FILE_NOT_FOUND;
+    if (attributes & (_A_VOLID | _A_SUBDIR)) return ERROR_ACCESS_DENIED;
+    LocateResult r = locate_existing(path);
+    if (!r.located) return r.error;
+    Located& loc = *r.located;
+    if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    // The other bits go first: once read-only, the file's owner may not change them.
+    if (host::set_child_dos_flags(loc.dir.get(), loc.host_name, uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH))))
+        return ERROR_ACCESS_DENIED;
+    if (host::set_child_writable(loc.dir.get(), loc.host_name, !(attributes & _A_RDONLY))) return ERROR_ACCESS_DENIED;
+    return 0;
+}
+
+uint16_t dos_read_whole_file(const DosPath& path, std::string& out) {
+    OpenResult opened = dos_open(path, OpenRequest{.read = true, .share = OF_SHARE_DENY_WRITE});
+    if (opened.error) return opened.error;
+    out.clear();
+    char buffer[8192];
+    uint16_t err = 0;
+    for (;;) {
+        uint32_t done = 0;
+        err = dos_read(opened.handle, buffer, sizeof buffer, done);
+        if (err || done == 0) break;
+        out.append(buffer, done);
+    }
+    dos_close(opened.handle);
+    return err;
+}
+
+uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
+    LocateResult r = locate(path);
+    if (!r.located) return r.error;
+    Located& loc = *r.located;
+    Drive& d = *loc.drive;
+    if (loc.is_root || (loc.info && loc.info->is_dir)) return ERROR_ACCESS_DENIED;
+    if (d.read_only() || (loc.info && !loc.info->writable)) return ERROR_ACCESS_DENIED;
+    if (loc.info && session().files.conflicts(loc.info->device, loc.info->inode, false, true, 0))
+        return ERROR_SHARING_VIOLATION;
+    // Old and new text are both on the disk for a moment.
+    if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;
+    // A name DOS cannot see, so nobody opens the half-written file.
+    const std::string temp = ".~profile.tmp";
+    auto opened = host::open_child_file(loc.dir.get(), temp, true, true, true, false);
+    if (!opened.ok()) return dos_error_of_errno(opened.error, ERROR_ACCESS_DENIED);
+    int fd = opened.value->get();
+    size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            host::remove_child_file(loc.dir.get(), temp);
+            return ERROR_WRITE_FAULT;
+        }
+        written += size_t(n);
+    }
+    uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
+    host::set_fd_dos_flags(fd, flags);
+    if (int err = host::rename_child(loc.dir.get(), temp, loc.dir.get(), loc.host_name)) {
+        host::remove_child_file(loc.dir.get(), temp);
+        return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    }
+    d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
+    return 0;
+}
+
+}  // namespace win16::kernel

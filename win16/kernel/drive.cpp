@@ -1,0 +1,71 @@
+#include "kernel/drive.h"
+
+#include "host/host_fs.h"
+
+namespace win16::kernel {
+namespace {
+
+const std::string kNoRoot;
+
+// As FORMAT chooses a FAT's cluster size: the smallest that keeps the count of
+// clusters within what a 16-bit FAT (and the DOS free-space call) can number.
+constexpr uint32_t kMaxClusters = 65524;
+
+}  // namespace
+
+Drive::Drive(DriveSpec spec) : spec_(std::move(spec)) {
+    uint64_t sectors = spec_.capacity / kBytesPerSector;
+    while (sectors / sectors_per_cluster_ > kMaxClusters && sectors_per_cluster_ < 128) sectors_per_cluster_ *= 2;
+    uint64_t clusters = sectors / sectors_per_cluster_;
+    total_clusters_ = uint32_t(clusters > kMaxClusters ? kMaxClusters : clusters);
+}
+
+const std::string& Drive::root() const {
+    if (spec_.kind != DriveKind::removable) return spec_.host_dir;
+    if (spec_.inserted < 0 || size_t(spec_.inserted) >= spec_.disks.size()) return kNoRoot;
+    return spec_.disks[size_t(spec_.inserted)].host_dir;
+}
+
+std::string Drive::label() const {
+    if (spec_.kind != DriveKind::removable) return spec_.label;
+    if (!ready()) return "";
+    const auto& disk = spec_.disks[size_t(spec_.inserted)];
+    return disk.label;
+}
+
+Result<void> Drive::insert(int index) {
+    if (spec_.kind != DriveKind::removable)
+        return make_error(std::string("drive ") + spec_.letter + ": is not a removable drive");
+    if (index < -1 || index >= int(spec_.disks.size()))
+        return make_error(std::string("drive ") + spec_.letter + ": has no disk " + std::to_string(index + 1));
+    spec_.inserted = index;
+    ++generation_;
+    used_known_ = false;
+    return {};
+}
+
+uint64_t Drive::used_clusters() {
+    if (!used_known_) {
+        used_clusters_ = 0;
+        auto dir = host::open_directory(root());
+        if (dir.ok()) used_clusters_ = host::tree_usage(dir.value->get(), cluster_size()) / cluster_size();
+        used_known_ = true;
+    }
+    return used_clusters_;
+}
+
+uint32_t Drive::free_clusters() {
+    if (!ready()) return 0;
+    uint64_t used = used_clusters();
+    return used >= total_clusters_ ? 0 : uint32_t(total_clusters_ - used);
+}
+
+void Drive::add_used_clusters(int64_t clusters) {
+    if (!used_known_) return;  // counted afresh when next asked
+    if (clusters < 0 && uint64_t(-clusters) > used_clusters_)
+        used_clusters_ = 0;
+    else
+        used_clusters_ = uint64_t(int64_t(used_clusters_) + clusters);
+}
+
+}  // namespace win16::kernel

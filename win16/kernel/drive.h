@@ -1,0 +1,54 @@
+// A drive of the machine at run time: which host directory it shows now
+// (for a removable drive, the disk inserted), and the space used on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win16/platform.h"
+
+namespace win16::kernel {
+
+class Drive {
+public:
+    explicit Drive(DriveSpec spec);
+
+    char letter() const { return spec_.letter; }
+    DriveKind kind() const { return spec_.kind; }
+    const DriveSpec& spec() const { return spec_; }
+
+    bool ready() const { return !root().empty(); }  // false: no disk in the drive
+    bool read_only() const { return spec_.kind == DriveKind::cdrom; }
+    bool remote() const { return spec_.kind == DriveKind::remote || spec_.kind == DriveKind::cdrom; }
+    bool removable() const { return spec_.kind == DriveKind::removable; }
+    // The host directory of what is in the drive now, or "" when empty.
+    const std::string& root() const;
+    std::string label() const;
+
+    // Changes each time a disk goes in or out.
+    uint32_t generation() const { return generation_; }
+    int inserted() const { return spec_.inserted; }
+    Result<void> insert(int index);
+
+    static constexpr uint32_t kBytesPerSector = 512;
+    uint32_t sectors_per_cluster() const { return sectors_per_cluster_; }
+    uint64_t cluster_size() const { return uint64_t(sectors_per_cluster_) * kBytesPerSector; }
+    uint32_t total_clusters() const { return total_clusters_; }
+    uint32_t free_clusters();
+    uint64_t clusters_for(uint64_t bytes) const { return (bytes + cluster_size() - 1) / cluster_size(); }
+
+    // Bookkeeping of the space files take, in whole clusters.
+    void add_used_clusters(int64_t clusters);
+
+private:
+    uint64_t used_clusters();
+
+    DriveSpec spec_;
+    uint32_t generation_ = 1;
+    uint32_t sectors_per_cluster_ = 1;
+    uint32_t total_clusters_ = 0;
+    bool used_known_ = false;
+    uint64_t used_clusters_ = 0;
+};
+
+}  // namespace win16::kernel

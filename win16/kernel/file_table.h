@@ -1,0 +1,52 @@
+// The DOS file handles of a session and the sharing rules between them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/host_fs.h"
+
+namespace win16::kernel {
+
+struct OpenFileEntry {
+    host::Fd fd;
+    char drive = 'C';
+    uint32_t generation = 0;  // the disk the file was opened on
+    std::string path;         // canonical DOS path
+    bool can_read = false;
+    bool can_write = false;
+    uint16_t share = 0;  // the OF_SHARE_* bits the file was opened with
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool written = false;
+    std::optional<int64_t> pinned_mtime;  // set by _dos_setftime; kept at close
+    uint32_t owner_task = 0;
+};
+
+class FileTable {
+public:
+    static constexpr int16_t kFirstHandle = 5;  // 0 to 4 are the DOS devices
+    static constexpr int16_t kLastHandle = 254;
+
+    int16_t add(OpenFileEntry entry);  // -1 when every handle is in use
+    OpenFileEntry* get(int16_t handle);
+    std::optional<OpenFileEntry> take(int16_t handle);
+
+    // True when opening the file with this access and share mode would
+    // violate the share mode of a handle already open on it, or the other way.
+    bool conflicts(uint64_t device, uint64_t inode, bool read, bool write, uint16_t share) const;
+    bool is_open(uint64_t device, uint64_t inode) const;
+
+    template <class F>
+    void for_each(F&& f) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i]) f(int16_t(i + kFirstHandle), *entries_[i]);
+    }
+
+private:
+    std::array<std::optional<OpenFileEntry>, kLastHandle - kFirstHandle + 1> entries_;
+};
+
+}  // namespace win16::kernel

@@ -1,0 +1,56 @@
+#include "kernel/profile_cache.h"
+
+#include "kernel/dos_files.h"
+#include "kernel/session_impl.h"
+
+namespace win16::kernel {
+namespace {
+
+ProfileStamp stamp_of(const DosPath& path) {
+    ProfileStamp stamp;
+    LocateResult r = locate(path);
+    if (!r.located || !r.located->info || r.located->info->is_dir) return stamp;
+    const host::FileInfo& info = *r.located->info;
+    stamp.exists = true;
+    stamp.mtime = info.mtime;
+    stamp.mtime_ns = info.mtime_ns;
+    stamp.size = info.size;
+    stamp.inode = info.inode;
+    stamp.generation = r.located->drive->generation();
+    return stamp;
+}
+
+}  // namespace
+
+CachedProfile& cached_profile(const DosPath& path, bool held_in_memory) {
+    auto& files = session().profiles.files;
+    std::string key = path.text();
+    auto it = files.find(key);
+    ProfileStamp now = stamp_of(path);
+    if (it != files.end() && (it->second.stamp == now || it->second.dirty)) return it->second;
+    CachedProfile profile;
+    profile.path = path;
+    profile.held_in_memory = held_in_memory;
+    profile.stamp = now;
+    std::string content;
+    if (now.exists && dos_read_whole_file(path, content) == 0) {
+        profile.exists = true;
+        profile.text = text::parse_profile(content);
+    }
+    return files[key] = std::move(profile);
+}
+
+bool write_profile(CachedProfile& profile) {
+    if (dos_replace_whole_file(profile.path, text::serialize_profile(profile.text)) != 0) return false;
+    profile.exists = true;
+    profile.dirty = false;
+    profile.stamp = stamp_of(profile.path);
+    return true;
+}
+
+void flush_profiles() {
+    for (auto& [key, profile] : session().profiles.files)
+        if (profile.dirty) write_profile(profile);
+}
+
+}  // namespace win16::kernel

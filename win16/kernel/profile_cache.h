@@ -1,0 +1,47 @@
+// The profile files a session has read, kept as text. WIN.INI stays in
+// memory with its changes until it is flushed, as Windows keeps it; other
+// profile files are written through. A file changed on disk by someone else
+// is read again, unless the cached copy holds changes not yet written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "kernel/dos_path.h"
+#include "text/profile_text.h"
+
+namespace win16::kernel {
+
+struct ProfileStamp {
+    bool exists = false;
+    int64_t mtime = 0;
+    int64_t mtime_ns = 0;
+    uint64_t size = 0;
+    uint64_t inode = 0;
+    uint32_t generation = 0;
+    bool operator==(const ProfileStamp&) const = default;
+};
+
+struct CachedProfile {
+    DosPath path;
+    text::ProfileText text;
+    ProfileStamp stamp;
+    bool exists = false;
+    bool dirty = false;         // changes not yet on disk
+    bool held_in_memory = false;  // WIN.INI: written at a flush, not at once
+};
+
+class ProfileCache {
+public:
+    std::map<std::string, CachedProfile> files;  // by canonical DOS path
+};
+
+// Loads (or refreshes) the cached copy of a profile file.
+CachedProfile& cached_profile(const DosPath& path, bool held_in_memory);
+// Writes a changed copy to disk; false when that failed.
+bool write_profile(CachedProfile& profile);
+// Writes every held copy with changes (WIN.INI at a flush and at shutdown).
+void flush_profiles();
+
+}  // namespace win16::kernel

@@ -1,0 +1,48 @@
+// Everything one boot of Windows keeps, reached through the calling thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kernel/atoms.h"
+#include "kernel/file_table.h"
+#include "kernel/global_heap.h"
+#include "kernel/machine_impl.h"
+#include "kernel/profile_cache.h"
+#include "kernel/search_table.h"
+#include "kernel/task_context.h"
+#include "win16/platform.h"
+
+namespace win16 {
+
+struct Session::Impl {
+    explicit Impl(Machine& machine);
+
+    Machine& machine;
+    kernel::FileTable files;
+    kernel::SearchTable searches;
+    kernel::GlobalHeap heap;
+    kernel::AtomTable atoms;
+    kernel::ProfileCache profiles;
+    std::string environment_block;  // "NAME=value\0...\0\0"
+    kernel::TaskContext boot_context;
+};
+
+namespace kernel {
+
+// The session and task context of the calling thread. Calling the API from a
+// thread that belongs to no session is a fault of the caller: it aborts with
+// a message rather than touching some other session's state.
+Session::Impl& session();
+TaskContext& task();
+Drive* drive(char letter);  // null when the machine has no such drive
+// Binds the calling thread (used by SessionBinding and by the task threads).
+void bind_thread(Session* session, TaskContext* context);
+TaskContext new_task_context(Session::Impl& session);
+
+// The machine's local time, from UTC seconds and back.
+int64_t to_local(int64_t utc);
+int64_t to_utc(int64_t local);
+
+}  // namespace kernel
+}  // namespace win16

@@ -1,0 +1,100 @@
+// Conversion between the ANSI character set of Windows (Windows-1252) and
+// the OEM character set of MS-DOS (code page 437, that of the United States):
+// AnsiToOem, OemToAnsi and their buffer forms. Every function converts one
+// byte at a time, so source and destination may be the same buffer.
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+// The lower half of both character sets is ASCII and converts unchanged,
+// control codes included: in OEM text they are controls, not the glyphs code
+// page 437 shows for them on screen. The tables hold the upper half, one row
+// of sixteen per line.
+using UpperHalfTable = std::array<unsigned char, 128>;
+
+// ANSI to OEM. A character code page 437 lacks takes a best fit:
+//  - an accented letter loses its accent (0xC0 A grave -> 'A', 0x8A S caron
+//    -> 'S', 0x9F Y diaeresis -> 'Y');
+//  - another letter takes the nearest Latin letter (eth -> 'D'/'d', O stroke
+//    -> 'O'/'o', thorn -> 'T'/'t', ligature OE -> 'O'/'o');
+//  - a typographic sign takes its ASCII form: single and double quotes of
+//    every kind, dashes and soft hyphen -> '-', ellipsis -> '.', daggers ->
+//    '+', per mille -> '%', angle quotes -> '<' '>', tilde and circumflex
+//    accents -> '~' '^', copyright -> 'c', registered -> 'r', trade mark ->
+//    'T', section -> 'S', pilcrow -> 'P', superscript one and three -> '1'
+//    '3', multiplication sign -> 'x', broken bar -> '|', euro -> 'E';
+//  - the bullet takes OEM 0xF9 (bullet operator), no-break space OEM 0xFF;
+//  - what has no fit (currency sign, three quarters and the unassigned 0x81,
+//    0x8D, 0x8F, 0x90, 0x9D) becomes '_': OEM strings are mostly DOS file
+//    names, in which '_' is valid and '?' would be a wildcard.
+constexpr UpperHalfTable kAnsiToOem = {
+    0x45, 0x5F, 0x2C, 0x9F, 0x22, 0x2E, 0x2B, 0x2B, 0x5E, 0x25, 0x53, 0x3C, 0x4F, 0x5F, 0x5A, 0x5F,  // 0x80
+    0x5F, 0x27, 0x27, 0x22, 0x22, 0xF9, 0x2D, 0x2D, 0x7E, 0x54, 0x73, 0x3E, 0x6F, 0x5F, 0x7A, 0x59,  // 0x90
+    0xFF, 0xAD, 0x9B, 0x9C, 0x5F, 0x9D, 0x7C, 0x53, 0x22, 0x63, 0xA6, 0xAE, 0xAA, 0x2D, 0x72, 0x2D,  // 0xA0
+    0xF8, 0xF1, 0xFD, 0x33, 0x27, 0xE6, 0x50, 0xFA, 0x2C, 0x31, 0xA7, 0xAF, 0xAC, 0xAB, 0x5F, 0xA8,  // 0xB0
+    0x41, 0x41, 0x41, 0x41, 0x8E, 0x8F, 0x92, 0x80, 0x45, 0x90, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,  // 0xC0
+    0x44, 0xA5, 0x4F, 0x4F, 0x4F, 0x4F, 0x99, 0x78, 0x4F, 0x55, 0x55, 0x55, 0x9A, 0x59, 0x54, 0xE1,  // 0xD0
+    0x85, 0xA0, 0x83, 0x61, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,  // 0xE0
+    0x64, 0xA4, 0x95, 0xA2, 0x93, 0x6F, 0x94, 0xF6, 0x6F, 0x97, 0xA3, 0x96, 0x81, 0x79, 0x74, 0x98,  // 0xF0
+};
+
+// OEM to ANSI, with the same kind of best fit:
+//  - box drawing: vertical lines -> '|', horizontal lines -> '-', corners and
+//    junctions -> '+'; shades and blocks -> '_';
+//  - Greek letters and mathematical signs take the nearest Latin letter or
+//    ASCII sign (alpha -> 'a', pi -> 'p', sigma -> 'S'/'s', infinity -> '8',
+//    identical to -> '=', >= and <= -> '>' '<', almost equal -> '~', square
+//    root -> 'v', integral halves -> '|'); phi takes ANSI 0xF8 (o stroke), the
+//    bullet operator ANSI 0xB7 (middle dot), the reversed not sign ANSI 0xAC
+//    (not sign) and the peseta sign 'P'.
+// Every character both sets hold converts to itself, so ANSI text of those
+// characters survives a round trip through OEM.
+constexpr UpperHalfTable kOemToAnsi = {
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,  // 0x80
+    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xA2, 0xA3, 0xA5, 0x50, 0x83,  // 0x90
+    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0xAC, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,  // 0xA0
+    0x5F, 0x5F, 0x5F, 0x7C, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x7C, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B,  // 0xB0
+    0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2D, 0x2B, 0x2B,  // 0xC0
+    0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x5F, 0x5F, 0x5F, 0x5F, 0x5F,  // 0xD0
+    0x61, 0xDF, 0x47, 0x70, 0x53, 0x73, 0xB5, 0x74, 0x46, 0x4F, 0x4F, 0x64, 0x38, 0xF8, 0x65, 0x6E,  // 0xE0
+    0x3D, 0xB1, 0x3E, 0x3C, 0x7C, 0x7C, 0xF7, 0x7E, 0xB0, 0xB7, 0xB7, 0x76, 0x6E, 0xB2, 0x5F, 0xA0,  // 0xF0
+};
+
+char convert(const UpperHalfTable& upper_half, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<char>(byte < 0x80 ? byte : upper_half[byte - 0x80]);
+}
+
+void convert_string(const UpperHalfTable& upper_half, const char* from, char* to) {
+    if (from == nullptr || to == nullptr) return;
+    while (*from != '\0') *to++ = convert(upper_half, *from++);
+    *to = '\0';
+}
+
+void convert_bytes(const UpperHalfTable& upper_half, const char* from, char* to, size_t count) {
+    if (from == nullptr || to == nullptr) return;
+    for (size_t i = 0; i < count; ++i) to[i] = convert(upper_half, from[i]);
+}
+
+}  // namespace
+
+extern "C" void AnsiToOem(LPCSTR lpszWindowsStr, LPSTR lpszOemStr) {
+    convert_string(kAnsiToOem, lpszWindowsStr, lpszOemStr);
+}
+
+extern "C" BOOL OemToAnsi(LPCSTR lpszOemStr, LPSTR lpszWindowsStr) {
+    convert_string(kOemToAnsi, lpszOemStr, lpszWindowsStr);
+    return TRUE;
+}
+
+// The buffer forms convert exactly the count given, NULs included.
+extern "C" void AnsiToOemBuff(LPCSTR lpszWindowsStr, LPSTR lpszOemStr, UINT cbWindowsStr) {
+    convert_bytes(kAnsiToOem, lpszWindowsStr, lpszOemStr, cbWindowsStr);
+}
+
+extern "C" void OemToAnsiBuff(LPCSTR lpszOemStr, LPSTR lpszWindowsStr, UINT cbOemStr) {
+    convert_bytes(kOemToAnsi, lpszOemStr, lpszWindowsStr, cbOemStr);
+}
