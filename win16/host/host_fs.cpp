@@ -113,6 +113,11 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name) {
     return {info, 0};
 }
 
+bool child_name_taken(int dir, const std::string& name) {
+    struct stat st;
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 HostResult<FileInfo> stat_fd(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};

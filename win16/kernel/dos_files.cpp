@@ -305,6 +305,8 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     Drive& d = *loc.drive;
     if (loc.is_root || (loc.info && loc.info->is_dir)) return ERROR_ACCESS_DENIED;
     if (d.read_only() || (loc.info && !loc.info->writable)) return ERROR_ACCESS_DENIED;
+    // A host entry DOS cannot see (a link, say) keeps its name.
+    if (!loc.info && host::child_name_taken(loc.dir.get(), loc.host_name)) return ERROR_ACCESS_DENIED;
     if (loc.info && session().files.conflicts(loc.info->device, loc.info->inode, false, true, 0))
         return ERROR_SHARING_VIOLATION;
     // Old and new text are both on the disk for a moment.

@@ -1,0 +1,421 @@
+// Files and the MS-DOS services: paths, handles, attributes, times, searches,
+// space, removable and network drives, and the sandbox of the drives.
+#include <win16/dosrt.h>
+#include <windows.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "support/temp_machine.h"
+
+namespace {
+
+using lvtest::KernelTest;
+
+HFILE create_with(const char* path, const std::string& content) {
+    OFSTRUCT of;
+    HFILE h = OpenFile(path, &of, OF_CREATE | OF_WRITE);
+    if (h != HFILE_ERROR && !content.empty()) _lwrite(h, content.data(), UINT(content.size()));
+    return h;
+}
+
+std::set<std::string> find_all(const char* pattern, UINT attributes) {
+    std::set<std::string> names;
+    find_t f;
+    for (UINT r = _dos_findfirst(pattern, attributes, &f); r == 0; r = _dos_findnext(&f)) names.insert(f.name);
+    return names;
+}
+
+class Files : public KernelTest {};
+
+TEST_F(Files, OpenFileReportsTheCanonicalPathAndMedium) {
+    OFSTRUCT of;
+    ASSERT_EQ(OpenFile("c:\\lumivex\\..\\temp\\.\\readme.txt", &of, OF_PARSE), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\TEMP\\README.TXT");
+    EXPECT_EQ(of.fFixedDisk, 1);
+    EXPECT_EQ(OpenFile("a:\\setup.exe", &of, OF_PARSE), 0);
+    EXPECT_EQ(of.fFixedDisk, 0);  // a floppy is removable
+    // Long names are cut to 8.3, as MS-DOS cuts them.
+    ASSERT_EQ(OpenFile("C:\\TEMP\\LONGFILENAME.TEXT", &of, OF_PARSE), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\TEMP\\LONGFILE.TEX");
+    // Relative to the current directory of the drive.
+    ASSERT_EQ(_chdir("C:\\WINDOWS"), 0);
+    ASSERT_EQ(OpenFile("system\\x.dll", &of, OF_PARSE), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\WINDOWS\\SYSTEM\\X.DLL");
+    for (const char* bad : {"C:\\TEMP\\A*B", "C:\\TEMP\\A.B.C", "C:\\TEMP\\A<B", "Q:\\X", "\\\\SERVER\\SHARE"})
+        EXPECT_EQ(OpenFile(bad, &of, OF_PARSE), HFILE_ERROR) << bad;
+}
+
+TEST_F(Files, CreateWriteReadAndNamesStoredUpperCase) {
+    HFILE h = create_with("c:\\temp\\new.txt", "hello, world");
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(_llseek(h, 0, 0), 0);
+    char buf[64] = {};
+    EXPECT_EQ(_lread(h, buf, sizeof buf), 12u);
+    EXPECT_STREQ(buf, "hello, world");
+    EXPECT_EQ(_llseek(h, 0, 2), 12);
+    EXPECT_EQ(_lclose(h), 0);
+    EXPECT_EQ(_lclose(h), HFILE_ERROR);  // a handle closed is gone
+    EXPECT_TRUE(lvtest::fs::exists(machine_.dir() / "machine/drive_c/TEMP/NEW.TXT"));
+
+    // Host files are found whatever their case.
+    machine_.write("C:\\TEMP\\lower.txt", "x");
+    std::rename((machine_.dir() / "machine/drive_c/TEMP/LOWER.TXT").c_str(),
+                (machine_.dir() / "machine/drive_c/TEMP/lower.txt").c_str());
+    EXPECT_NE(_lopen("C:\\TEMP\\LOWER.TXT", READ), HFILE_ERROR);
+
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("C:\\TEMP\\MISSING.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OpenFile("C:\\NODIR\\X.TXT", &of, OF_CREATE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_PATH_NOT_FOUND);
+    EXPECT_GE(OpenFile("C:\\TEMP\\NEW.TXT", &of, OF_EXIST), 0);
+    EXPECT_GE(OpenFile("C:\\TEMP\\NEW.TXT", &of, OF_DELETE), 0);
+    EXPECT_EQ(OpenFile("C:\\TEMP\\NEW.TXT", &of, OF_EXIST), HFILE_ERROR);
+}
+
+TEST_F(Files, AZeroByteWriteSetsTheLength) {
+    HFILE h = create_with("C:\\TEMP\\CUT.TXT", "0123456789");
+    _llseek(h, 4, 0);
+    EXPECT_EQ(_lwrite(h, "", 0), 0u);
+    _lclose(h);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\CUT.TXT"), "0123");
+}
+
+TEST_F(Files, OpenFileSearchesTheWindowsDirectories) {
+    machine_.write("C:\\WINDOWS\\SYSTEM\\FOUND.DLL", "dll");
+    OFSTRUCT of;
+    HFILE h = OpenFile("found.dll", &of, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\WINDOWS\\SYSTEM\\FOUND.DLL");
+    _lclose(h);
+}
+
+TEST_F(Files, ShareModesAreEnforced) {
+    _lclose(create_with("C:\\TEMP\\SHARED.TXT", "x"));
+    OFSTRUCT a, b;
+    HFILE h = OpenFile("C:\\TEMP\\SHARED.TXT", &a, OF_READ | OF_SHARE_DENY_WRITE);
+    ASSERT_NE(h, HFILE_ERROR);
+    HFILE reader = OpenFile("C:\\TEMP\\SHARED.TXT", &b, OF_READ | OF_SHARE_DENY_NONE);
+    EXPECT_NE(reader, HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\TEMP\\SHARED.TXT", &b, OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(b.nErrCode, ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(OpenFile("C:\\TEMP\\SHARED.TXT", &b, OF_CREATE | OF_SHARE_EXCLUSIVE), HFILE_ERROR);
+    _lclose(h);
+    _lclose(reader);
+    HFILE x = OpenFile("C:\\TEMP\\SHARED.TXT", &a, OF_CREATE | OF_SHARE_EXCLUSIVE);
+    ASSERT_NE(x, HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\TEMP\\SHARED.TXT", &b, OF_READ), HFILE_ERROR);
+    _lclose(x);
+}
+
+TEST_F(Files, ReadOnlyAndHiddenFiles) {
+    _lclose(create_with("C:\\TEMP\\RO.TXT", "keep"));
+    ASSERT_EQ(_dos_setfileattr("C:\\TEMP\\RO.TXT", _A_RDONLY | _A_HIDDEN), 0u);
+    UINT attr = 0;
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\RO.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_RDONLY | _A_HIDDEN));
+    // Read-only is the host's write bit; the rest is kept as Samba keeps it.
+    struct stat st;
+    ASSERT_EQ(stat(machine_.host_path("C:\\TEMP\\RO.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IWUSR, 0u);
+    char xattr[16] = {};
+    ASSERT_GT(getxattr(machine_.host_path("C:\\TEMP\\RO.TXT").c_str(), "user.DOSATTRIB", xattr, sizeof xattr - 1), 0);
+    EXPECT_STREQ(xattr, "0x2");
+
+    // Even for root, DOS refuses to write, truncate or delete a read-only file.
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("C:\\TEMP\\RO.TXT", &of, OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenFile("C:\\TEMP\\RO.TXT", &of, OF_CREATE), HFILE_ERROR);
+    EXPECT_EQ(_unlink("C:\\TEMP\\RO.TXT"), -1);
+    EXPECT_EQ(_access("C:\\TEMP\\RO.TXT", 2), -1);
+    EXPECT_EQ(_access("C:\\TEMP\\RO.TXT", 0), 0);
+    HFILE h = OpenFile("C:\\TEMP\\RO.TXT", &of, OF_READ);
+    EXPECT_NE(h, HFILE_ERROR);
+    _lclose(h);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\RO.TXT"), "keep");
+
+    ASSERT_EQ(_dos_setfileattr("C:\\TEMP\\RO.TXT", _A_NORMAL), 0u);
+    EXPECT_EQ(_unlink("C:\\TEMP\\RO.TXT"), 0);
+    EXPECT_NE(_dos_setfileattr("C:\\TEMP", _A_SUBDIR), 0u);
+}
+
+TEST_F(Files, NewFilesAreMarkedForBackupAndCreatedWithTheirAttributes) {
+    HFILE h = _lcreat("C:\\TEMP\\SYS.BIN", 1 | 4);  // read-only, system
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(h, "abc", 3), 3u);  // the creating handle may still write
+    _lclose(h);
+    UINT attr = 0;
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\SYS.BIN", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_RDONLY | _A_SYSTEM | _A_ARCH));
+}
+
+TEST_F(Files, FindFirstFiltersByAttribute) {
+    for (const char* f : {"C:\\TEMP\\PLAIN.TXT", "C:\\TEMP\\RO.TXT", "C:\\TEMP\\HIDDEN.TXT", "C:\\TEMP\\SYSTEM.TXT",
+                          "C:\\TEMP\\NOEXT"})
+        _lclose(create_with(f, "x"));
+    _dos_setfileattr("C:\\TEMP\\RO.TXT", _A_RDONLY);
+    _dos_setfileattr("C:\\TEMP\\HIDDEN.TXT", _A_HIDDEN);
+    _dos_setfileattr("C:\\TEMP\\SYSTEM.TXT", _A_SYSTEM);
+    _mkdir("C:\\TEMP\\SUB");
+
+    EXPECT_EQ(find_all("C:\\TEMP\\*.TXT", _A_NORMAL), (std::set<std::string>{"PLAIN.TXT", "RO.TXT"}));
+    EXPECT_EQ(find_all("C:\\TEMP\\*.*", _A_HIDDEN),
+              (std::set<std::string>{"PLAIN.TXT", "RO.TXT", "HIDDEN.TXT", "NOEXT"}));
+    EXPECT_EQ(find_all("C:\\TEMP\\*.*", _A_SUBDIR),
+              (std::set<std::string>{".", "..", "PLAIN.TXT", "RO.TXT", "NOEXT", "SUB"}));
+    EXPECT_EQ(find_all("C:\\TEMP\\*", _A_NORMAL), (std::set<std::string>{"NOEXT"}));  // * alone: no extension
+    EXPECT_EQ(find_all("c:\\temp\\?o.txt", _A_NORMAL), (std::set<std::string>{"RO.TXT"}));
+    find_t f;
+    EXPECT_EQ(_dos_findfirst("C:\\TEMP\\*.XYZ", 0, &f), UINT(ERROR_NO_MORE_FILES));
+    EXPECT_EQ(_dos_findfirst("C:\\NODIR\\*.*", 0, &f), UINT(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Files, ASearchThatDeletesWhatItFindsSeesEveryFileOnce) {
+    for (int i = 0; i < 20; ++i) _lclose(create_with(("C:\\TEMP\\DEL" + std::to_string(i) + ".TMP").c_str(), "x"));
+    int found = 0;
+    find_t f;
+    for (UINT r = _dos_findfirst("C:\\TEMP\\*.TMP", 0, &f); r == 0; r = _dos_findnext(&f)) {
+        ++found;
+        EXPECT_EQ(_unlink((std::string("C:\\TEMP\\") + f.name).c_str()), 0) << f.name;
+    }
+    EXPECT_EQ(found, 20);
+    EXPECT_TRUE(find_all("C:\\TEMP\\*.TMP", 0).empty());
+}
+
+TEST_F(Files, DosTimesHaveTwoSecondStepsInLocalTime) {
+    HFILE h = create_with("C:\\TEMP\\TIME.TXT", "t");
+    // 1995-06-15 13:45:31 local: DOS keeps 13:45:30.
+    UINT date = ((1995 - 1980) << 9) | (6 << 5) | 15;
+    UINT time = (13 << 11) | (45 << 5) | (31 / 2);
+    ASSERT_EQ(_dos_setftime(h, date, time), 0u);
+    _lwrite(h, "more", 4);  // a write after the time does not change it
+    _lclose(h);
+    h = _lopen("C:\\TEMP\\TIME.TXT", READ);
+    UINT d2 = 0, t2 = 0;
+    ASSERT_EQ(_dos_getftime(h, &d2, &t2), 0u);
+    EXPECT_EQ(d2, date);
+    EXPECT_EQ(t2, time);
+    struct _stat st;
+    ASSERT_EQ(_fstat(h, &st), 0);
+    _lclose(h);
+    EXPECT_STREQ(_ctime(&st.st_mtime), "Thu Jun 15 13:45:30 1995\n");
+    find_t f;
+    ASSERT_EQ(_dos_findfirst("C:\\TEMP\\TIME.TXT", 0, &f), 0u);
+    EXPECT_EQ(f.wr_date, date);
+    EXPECT_EQ(f.wr_time, time);
+    EXPECT_EQ(f.size, 5);
+}
+
+TEST_F(Files, DirectoriesAndTheCurrentDirectory) {
+    EXPECT_EQ(_mkdir("C:\\LUMIVEX"), 0);
+    EXPECT_EQ(_mkdir("C:\\LUMIVEX"), -1);
+    EXPECT_EQ(_mkdir("C:\\A\\B"), -1);  // one level at a time
+    EXPECT_EQ(_chdir("C:\\LUMIVEX"), 0);
+    char cwd[80];
+    EXPECT_STREQ(_getcwd(cwd, sizeof cwd), "C:\\LUMIVEX");
+    EXPECT_EQ(_rmdir("C:\\LUMIVEX"), -1);  // the current directory stays
+    EXPECT_EQ(_doserrno, ERROR_CURRENT_DIRECTORY);
+    EXPECT_EQ(_chdir(".."), 0);
+    EXPECT_STREQ(_getcwd(cwd, sizeof cwd), "C:\\");
+    EXPECT_EQ(_chdir("\\.."), 0);  // C:\.. is C:\ .
+    EXPECT_STREQ(_getcwd(cwd, sizeof cwd), "C:\\");
+    EXPECT_EQ(_rmdir("C:\\LUMIVEX"), 0);
+    EXPECT_EQ(_chdir("C:\\LUMIVEX"), -1);
+    char full[80];
+    EXPECT_STREQ(_fullpath(full, "temp\\..\\Dir\\File.Txt", sizeof full), "C:\\Dir\\File.Txt");
+    char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
+    _splitpath("C:\\WINDOWS\\WIN.INI", drive, dir, name, ext);
+    EXPECT_STREQ(dir, "\\WINDOWS\\");
+}
+
+class SmallDisk : public KernelTest {
+protected:
+    SmallDisk() : KernelTest(options()) {}
+    static machine::NewMachineOptions options() {
+        machine::NewMachineOptions o;
+        o.c_capacity = 512 * 1024;
+        return o;
+    }
+};
+
+TEST_F(SmallDisk, DiskFullPartWayThroughAWrite) {
+    // Fill drive C: to within 3 clusters.
+    diskfree_t space;
+    ASSERT_EQ(_dos_getdiskfree(3, &space), 0u);
+    uint32_t cluster = uint32_t(space.sectors_per_cluster) * space.bytes_per_sector;
+    uint32_t free_before = space.avail_clusters;
+    HFILE filler = create_with("C:\\FILLER.BIN", "");
+    std::string block(cluster, 'f');
+    for (uint32_t i = 0; i + 3 < free_before; ++i) ASSERT_EQ(_lwrite(filler, block.data(), UINT(cluster)), UINT(cluster));
+    _lclose(filler);
+    ASSERT_EQ(_dos_getdiskfree(0, &space), 0u);
+    EXPECT_EQ(space.avail_clusters, 3u);
+
+    // A write of 4 clusters stores 3 and reports it; the next stores nothing.
+    HFILE h = create_with("C:\\TEMP\\BIG.BIN", "");
+    std::string data(4 * cluster, 'd');
+    EXPECT_EQ(_lwrite(h, data.data(), UINT(data.size())), 3 * cluster);
+    EXPECT_EQ(_doserrno, 0);
+    EXPECT_EQ(_lwrite(h, data.data(), 10), 0u);
+    _lclose(h);
+    EXPECT_EQ(lvtest::fs::file_size(machine_.host_path("C:\\TEMP\\BIG.BIN")), 3 * cluster);
+    // Deleting gives the space back.
+    EXPECT_EQ(_unlink("C:\\TEMP\\BIG.BIN"), 0);
+    ASSERT_EQ(_dos_getdiskfree(3, &space), 0u);
+    EXPECT_EQ(space.avail_clusters, 3u);
+}
+
+// Host directories outside any machine, made once per test process.
+const lvtest::fs::path& scratch() {
+    static lvtest::TempDir dir;
+    return dir.path();
+}
+
+lvtest::fs::path scratch_dir(const std::string& name, const std::string& file) {
+    auto p = scratch() / name;
+    lvtest::fs::create_directories(p);
+    std::ofstream(p / file) << file;
+    return p;
+}
+
+class Floppies : public KernelTest {
+protected:
+    Floppies()
+        : KernelTest({}, [](win16::MachineSpec& spec) {
+              for (auto& d : spec.drives)
+                  if (d.letter == 'A')
+                      d.disks = {{scratch_dir("disk1", "DISK1").string(), "DISK 1"},
+                                 {scratch_dir("disk2", "DISK2").string(), "DISK 2"}};
+          }) {}
+};
+
+TEST_F(Floppies, AnEmptyDriveIsNotReadyAndAChangedDiskShowsOtherFiles) {
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\DISK1", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_NOT_READY);
+    diskfree_t space;
+    EXPECT_EQ(_dos_getdiskfree(1, &space), UINT(ERROR_NOT_READY));
+    // Selecting the empty drive works; entering it does not.
+    EXPECT_EQ(_chdrive(1), 0);
+    EXPECT_EQ(_chdir("A:\\"), -1);
+    EXPECT_EQ(_chdrive(3), 0);
+
+    ASSERT_TRUE(machine_.machine().insert_disk('A', 0));
+    HFILE h = OpenFile("A:\\DISK1", &of, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    EXPECT_EQ(of.fFixedDisk, 0);
+    ASSERT_TRUE(machine_.machine().insert_disk('A', 1));
+    char buf[8];
+    EXPECT_EQ(_lread(h, buf, sizeof buf), UINT(HFILE_ERROR));  // the disk under the handle is gone
+    EXPECT_EQ(_doserrno, ERROR_WRONG_DISK);
+    _lclose(h);
+    EXPECT_EQ(OpenFile("A:\\DISK1", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_GE(OpenFile("A:\\DISK2", &of, OF_EXIST), 0);
+    ASSERT_EQ(_dos_getdiskfree(1, &space), 0u);
+    EXPECT_EQ(uint32_t(space.total_clusters) * space.sectors_per_cluster * space.bytes_per_sector, 1457664u);
+}
+
+class Network : public KernelTest {
+protected:
+    Network() : KernelTest(options()) {}
+    static machine::NewMachineOptions options() {
+        machine::NewMachineOptions o;
+        o.network_dir = scratch_dir("share/SETUP", "SETUP.EXE").parent_path().string();
+        return o;
+    }
+};
+
+TEST_F(Network, TheHandleQueryReportsARemoteFile) {
+    OFSTRUCT of;
+    HFILE remote = OpenFile("N:\\SETUP\\SETUP.EXE", &of, OF_READ);
+    ASSERT_NE(remote, HFILE_ERROR);
+    EXPECT_EQ(of.fFixedDisk, 1);
+    union REGS in, out;
+    in.x.ax = 0x440A;
+    in.x.bx = uint16_t(remote);
+    intdos(&in, &out);
+    EXPECT_EQ(out.x.cflag, 0);
+    EXPECT_NE(out.x.dx & 0x8000, 0);
+    _lclose(remote);
+
+    HFILE local = create_with("C:\\TEMP\\LOCAL.TXT", "x");
+    in.x.bx = uint16_t(local);
+    intdos(&in, &out);
+    EXPECT_EQ(out.x.dx & 0x8000, 0);
+    _lclose(local);
+    in.x.bx = 200;
+    intdos(&in, &out);
+    EXPECT_EQ(out.x.cflag, 1);
+    EXPECT_EQ(GetDriveType(13), UINT(DRIVE_REMOTE));
+    EXPECT_EQ(GetDriveType(0), UINT(DRIVE_REMOVABLE));
+    EXPECT_EQ(GetDriveType(2), UINT(DRIVE_FIXED));
+}
+
+// What a hostile install script might try: nothing reaches outside the
+// drives' host directories.
+class Sandbox : public KernelTest {
+protected:
+    Sandbox() {
+        outside_ = machine_.make_dir("outside");
+        std::ofstream(outside_ / "SECRET.TXT") << "secret";
+        auto c = machine_.host_path("C:\\");
+        lvtest::fs::create_directory_symlink(outside_, c / "LINKDIR");
+        lvtest::fs::create_symlink(outside_ / "SECRET.TXT", c / "LINK.TXT");
+    }
+    lvtest::fs::path outside_;
+};
+
+TEST_F(Sandbox, DotDotStopsAtTheRoot) {
+    OFSTRUCT of;
+    ASSERT_EQ(OpenFile("C:\\..\\..\\..\\outside\\SECRET.TXT", &of, OF_PARSE), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\OUTSIDE\\SECRET.TXT");
+    EXPECT_EQ(OpenFile("C:\\..\\..\\..\\outside\\SECRET.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_chdir("C:\\..\\.."), 0);
+    char cwd[16];
+    EXPECT_STREQ(_getcwd(cwd, sizeof cwd), "C:\\");
+    // A host path is a DOS path on the current drive, nothing more.
+    EXPECT_EQ(_lopen((outside_ / "SECRET.TXT").c_str(), READ), HFILE_ERROR);
+}
+
+TEST_F(Sandbox, SymbolicLinksAreNeitherFollowedNorListed) {
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("C:\\LINK.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\LINKDIR\\SECRET.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_chdir("C:\\LINKDIR"), -1);
+    auto names = find_all("C:\\*.*", _A_SUBDIR | _A_HIDDEN | _A_SYSTEM);
+    EXPECT_EQ(names.count("LINK.TXT"), 0u);
+    EXPECT_EQ(names.count("LINKDIR"), 0u);
+    // Writing, deleting or changing a link's name never touches its target.
+    EXPECT_EQ(OpenFile("C:\\LINK.TXT", &of, OF_CREATE | OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(_unlink("C:\\LINK.TXT"), -1);
+    EXPECT_NE(_dos_setfileattr("C:\\LINK.TXT", _A_RDONLY), 0u);
+    EXPECT_EQ(_mkdir("C:\\LINKDIR\\NEW"), -1);
+    EXPECT_EQ(WritePrivateProfileString("a", "b", "c", "C:\\LINK.TXT"), FALSE);
+    EXPECT_EQ(WritePrivateProfileString("a", "b", "c", "C:\\LINKDIR\\X.INI"), FALSE);
+    std::ifstream in(outside_ / "SECRET.TXT");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "secret");
+    EXPECT_EQ(lvtest::fs::directory_iterator(outside_)->path().filename(), "SECRET.TXT");
+    struct stat st;
+    ASSERT_EQ(stat((outside_ / "SECRET.TXT").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(Sandbox, PatternsAndProfileNamesStayInsideTheDrive) {
+    find_t f;
+    EXPECT_EQ(_dos_findfirst("C:\\..\\*.*", 0, &f) == 0 ? std::string(f.name) : std::string(), "AUTOEXEC.BAT");
+    EXPECT_EQ(WritePrivateProfileString("s", "k", "v", "..\\..\\..\\x.ini"), TRUE);
+    EXPECT_TRUE(machine_.exists("C:\\X.INI"));
+    EXPECT_FALSE(lvtest::fs::exists(machine_.dir() / "x.ini"));
+}
+
+}  // namespace

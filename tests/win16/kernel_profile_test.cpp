@@ -1,0 +1,157 @@
+// The profile functions against the rules of Windows 3.1.
+#include <win16/dosrt.h>
+#include <windows.h>
+
+#include <string>
+
+#include "support/temp_machine.h"
+
+namespace {
+
+class Profiles : public lvtest::KernelTest {
+protected:
+    explicit Profiles(machine::NewMachineOptions options = {}) : KernelTest(std::move(options)) {}
+    std::string get(const char* section, const char* key, const char* def = "(default)",
+                    const char* file = "TEST.INI") {
+        char buf[256];
+        GetPrivateProfileString(section, key, def, buf, sizeof buf, file);
+        return buf;
+    }
+};
+
+TEST_F(Profiles, ReadingFollowsTheWindowsRules) {
+    machine_.write("C:\\WINDOWS\\TEST.INI",
+                   "; a comment\r\n"
+                   "orphan=before any section\r\n"
+                   "[Setup]\r\n"
+                   "  Path = C:\\LUMIVEX  \r\n"
+                   "path=second occurrence\r\n"
+                   "Empty=\r\n"
+                   "Quoted=\" padded \"\r\n"
+                   "Count=42abc\r\n"
+                   "Negative=-5\r\n"
+                   "not a key line\r\n"
+                   "[setup]\r\n"
+                   "Late=never seen\r\n"
+                   "[Other]\n"
+                   "LF=only\n");
+    EXPECT_EQ(get("SETUP", "PATH"), "C:\\LUMIVEX");     // case-insensitive, blanks trimmed
+    EXPECT_EQ(get("Setup", "Empty"), "(default)");      // an empty value reads as the default
+    EXPECT_EQ(get("Setup", "Quoted"), " padded ");      // quotes keep blanks
+    EXPECT_EQ(get("Setup", "Late"), "(default)");       // only the first section of a name
+    EXPECT_EQ(get("Setup", "orphan"), "(default)");
+    EXPECT_EQ(get("Other", "LF"), "only");
+    EXPECT_EQ(get("Missing", "Key"), "(default)");
+    EXPECT_EQ(get("Setup", "Nope", "trailing   "), "trailing");  // the default loses trailing blanks
+    EXPECT_EQ(get("Setup", "Path", "", "NOFILE.INI"), "");
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Count", 7, "TEST.INI"), 42u);
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Negative", 7, "TEST.INI"), 0u);
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Empty", 7, "TEST.INI"), 7u);
+    EXPECT_EQ(GetPrivateProfileInt("Setup", "Path", 7, "TEST.INI"), 0u);
+
+    // The buffer bounds the copy; the result counts what was copied.
+    char small[5];
+    EXPECT_EQ(GetPrivateProfileString("Setup", "Path", "", small, sizeof small, "TEST.INI"), 4);
+    EXPECT_STREQ(small, "C:\\L");
+
+    // NULL key: every key of the section; NULL section: every section.
+    char list[256];
+    INT16 n = GetPrivateProfileString("Setup", nullptr, "", list, sizeof list, "TEST.INI");
+    EXPECT_EQ(std::string(list, size_t(n)), std::string("Path\0path\0Empty\0Quoted\0Count\0Negative\0", 38));
+    n = GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "TEST.INI");
+    EXPECT_EQ(std::string(list, size_t(n)), std::string("Setup\0setup\0Other\0", 18));
+    EXPECT_EQ(GetPrivateProfileString("Setup", nullptr, "", list, 8, "TEST.INI"), 6);
+    EXPECT_EQ(std::string(list, 8), std::string("Path\0p\0\0", 8));
+}
+
+TEST_F(Profiles, WritingReplacesAddsAndDeletes) {
+    machine_.write("C:\\WINDOWS\\TEST.INI",
+                   "[Paths]\r\n"
+                   "Home=old\r\n"
+                   "home=duplicate\r\n"
+                   "\r\n"
+                   "[Keep]\r\n"
+                   "x=1");
+    EXPECT_TRUE(WritePrivateProfileString("paths", "HOME", "new", "TEST.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Paths", "Added", "yes", "TEST.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("Keep", "y", "2", "TEST.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("New Section", "k", "v", "TEST.INI"));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"),
+              "[Paths]\r\n"
+              "HOME=new\r\n"
+              "home=duplicate\r\n"
+              "Added=yes\r\n"
+              "\r\n"
+              "[Keep]\r\n"
+              "x=1\r\n"
+              "y=2\r\n"
+              "\r\n"
+              "[New Section]\r\n"
+              "k=v\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("Paths", "HOME", nullptr, "TEST.INI"));  // deletes the first line
+    EXPECT_EQ(get("Paths", "Home", "", "TEST.INI"), "duplicate");
+    EXPECT_TRUE(WritePrivateProfileString("Keep", nullptr, nullptr, "TEST.INI"));  // deletes the section
+    EXPECT_EQ(get("Keep", "x"), "(default)");
+    EXPECT_TRUE(WritePrivateProfileString("Paths", "Blank", "", "TEST.INI"));
+    EXPECT_NE(machine_.read("C:\\WINDOWS\\TEST.INI").find("Blank=\r\n"), std::string::npos);
+}
+
+TEST_F(Profiles, AMissingFileIsCreatedAndAPathIsHonoured) {
+    EXPECT_TRUE(WritePrivateProfileString("Sect", "Key", "Value", "FRESH.INI"));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\FRESH.INI"), "[Sect]\r\nKey=Value\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("Sect", "Key", "Value", "C:\\TEMP\\HERE.INI"));
+    EXPECT_TRUE(machine_.exists("C:\\TEMP\\HERE.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("Sect", "Key", "Value", "C:\\NODIR\\HERE.INI"));
+}
+
+TEST_F(Profiles, WinIniIsCachedUntilFlushed) {
+    std::string before = machine_.read("C:\\WINDOWS\\WIN.INI");
+    EXPECT_TRUE(WriteProfileString("Extensions", "LVD", "C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD"));
+    char buf[128];
+    GetProfileString("extensions", "lvd", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD");
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\WIN.INI"), before);  // not on disk yet
+    EXPECT_TRUE(WriteProfileString(nullptr, nullptr, nullptr));
+    std::string after = machine_.read("C:\\WINDOWS\\WIN.INI");
+    EXPECT_NE(after.find("LVD=C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD\r\n"), std::string::npos);
+
+    // A file changed on disk after the flush is read afresh.
+    std::string edited = after;
+    edited.replace(edited.find("run="), 4, "run=notepad.exe");
+    machine_.write("C:\\WINDOWS\\WIN.INI", edited);
+    GetProfileString("windows", "run", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "notepad.exe");
+
+    // Shutting Windows down writes what is pending.
+    EXPECT_TRUE(WriteProfileString("windows", "load", "clock.exe"));
+    reboot();
+    EXPECT_EQ(GetProfileString("windows", "load", "", buf, sizeof buf), 9);
+    EXPECT_NE(machine_.read("C:\\WINDOWS\\WIN.INI").find("load=clock.exe\r\n"), std::string::npos);
+}
+
+class SmallDiskProfiles : public Profiles {
+protected:
+    SmallDiskProfiles() : Profiles(small()) {}
+    static machine::NewMachineOptions small() {
+        machine::NewMachineOptions o;
+        o.c_capacity = 256 * 1024;
+        return o;
+    }
+};
+
+TEST_F(SmallDiskProfiles, AFullDiskLeavesTheOldFile) {
+    machine_.write("C:\\WINDOWS\\TEST.INI", "[a]\r\nb=c\r\n");
+    // Fill the disk completely.
+    diskfree_t space;
+    _dos_getdiskfree(3, &space);
+    OFSTRUCT of;
+    HFILE filler = OpenFile("C:\\FILL.BIN", &of, OF_CREATE);
+    std::string block(size_t(space.sectors_per_cluster) * space.bytes_per_sector, 'x');
+    for (unsigned i = 0; i < space.avail_clusters; ++i) _lwrite(filler, block.data(), UINT(block.size()));
+    _lclose(filler);
+    std::string big(5000, 'v');
+    EXPECT_FALSE(WritePrivateProfileString("a", "big", big.c_str(), "TEST.INI"));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), "[a]\r\nb=c\r\n");
+}
+
+}  // namespace
