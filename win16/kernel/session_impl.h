@@ -14,6 +14,13 @@
 #include "win16/platform.h"
 
 namespace win16 {
+namespace kernel {
+// The state a subsystem (GDI, USER, the module loader) keeps per session,
+// made when the subsystem is first used.
+struct Subsystem {
+    virtual ~Subsystem() = default;
+};
+}  // namespace kernel
 
 struct Session::Impl {
     explicit Impl(Machine& machine);
@@ -26,6 +33,10 @@ struct Session::Impl {
     kernel::ProfileCache profiles;
     std::string environment_block;  // "NAME=value\0...\0\0"
     kernel::TaskContext boot_context;
+    // Destroyed in reverse order: windows go before the GDI objects they use.
+    std::unique_ptr<kernel::Subsystem> gdi;
+    std::unique_ptr<kernel::Subsystem> modules;
+    std::unique_ptr<kernel::Subsystem> user;
 };
 
 namespace kernel {
