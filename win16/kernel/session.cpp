@@ -98,14 +98,17 @@ Session::Impl::Impl(Machine& m)
     boot_context = kernel::new_task_context(*this);
 }
 
-Session::Session(Machine& machine) : impl_(std::make_unique<Impl>(machine)) {}
+Session::Session(Machine& machine) : impl_(std::make_unique<Impl>(machine)) { impl_->owner = this; }
 
 Session::~Session() {
-    // Windows writes its cached WIN.INI when it shuts down.
     Session* previous_session = t_session;
     kernel::TaskContext* previous_context = t_context;
     kernel::bind_thread(this, &impl_->boot_context);
+    // The programs end first, then Windows writes its cached WIN.INI.
+    impl_->user.reset();
     kernel::flush_profiles();
+    impl_->modules.reset();
+    impl_->gdi.reset();
     kernel::bind_thread(previous_session, previous_context);
 }
 
@@ -154,6 +157,19 @@ TaskContext new_task_context(Session::Impl& s) {
     for (size_t i = 0; i < 26; ++i)
         if (auto* d = s.machine.impl().drives[i].get()) ctx.cwd_generation[i] = d->generation();
     return ctx;
+}
+
+void notify(Event event) {
+    Session::Impl& s = session();
+    event.time_ms = s.clock.now();
+    for (Observer* o : s.observers) o->on_event(event);
+}
+
+void notify(EventKind kind, const std::string& text) {
+    Event e;
+    e.kind = kind;
+    e.text = text;
+    notify(std::move(e));
 }
 
 int64_t to_local(int64_t utc) { return utc + int64_t(session().machine.spec().utc_offset_minutes) * 60; }

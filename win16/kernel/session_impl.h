@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/atoms.h"
+#include "kernel/clock.h"
 #include "kernel/file_table.h"
 #include "kernel/global_heap.h"
 #include "kernel/machine_impl.h"
@@ -12,6 +13,7 @@
 #include "kernel/search_table.h"
 #include "kernel/task_context.h"
 #include "win16/platform.h"
+#include "win16/session_io.h"
 
 namespace win16 {
 namespace kernel {
@@ -25,6 +27,7 @@ struct Subsystem {
 struct Session::Impl {
     explicit Impl(Machine& machine);
 
+    Session* owner = nullptr;  // the session this is the state of
     Machine& machine;
     kernel::FileTable files;
     kernel::SearchTable searches;
@@ -33,6 +36,9 @@ struct Session::Impl {
     kernel::ProfileCache profiles;
     std::string environment_block;  // "NAME=value\0...\0\0"
     kernel::TaskContext boot_context;
+    kernel::Clock clock;
+    std::vector<Observer*> observers;
+    Driver* driver = nullptr;
     // Destroyed in reverse order: windows go before the GDI objects they use.
     std::unique_ptr<kernel::Subsystem> gdi;
     std::unique_ptr<kernel::Subsystem> modules;
@@ -53,6 +59,9 @@ TaskContext new_task_context(Session::Impl& session);
 
 // The machine's local time, from UTC seconds and back.
 int64_t to_local(int64_t utc);
+// Tells the session's observers (the transcript, a recorder) what happened.
+void notify(EventKind kind, const std::string& text);
+void notify(Event event);
 int64_t to_utc(int64_t local);
 
 }  // namespace kernel

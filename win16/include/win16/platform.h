@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,18 @@
 #include "win16/result.h"
 
 namespace win16 {
+
+class Driver;
+class Observer;
+
+// A native program: its WinMain (instance, previous instance, command line,
+// show command).
+using ProgramEntry = std::function<int16_t(uint16_t, uint16_t, char*, int16_t)>;
+
+// The programs the platform can start, by module name (the registry of
+// native programs that a program file's module name leads to). Process-wide.
+void register_program(const std::string& module, ProgramEntry entry);
+const ProgramEntry* find_program(const std::string& module);
 
 enum class Cpu { i8086, i186, i286, i386, i486 };
 enum class DriveKind { fixed, removable, remote, cdrom };
@@ -86,6 +99,28 @@ public:
     // Makes global allocations fail after `successes` more have succeeded;
     // nullopt lets them succeed again. Reaches the out-of-memory paths.
     void fail_allocations_after(std::optional<int> successes);
+
+    // Starts a registered program as a new task; the handle of its task.
+    Result<uint16_t> start_program(const std::string& module, const std::string& command_line,
+                                   int16_t show = 1, bool resident = false);
+
+    enum class End { finished, restart, exit, stuck, limit };
+    struct RunResult {
+        End end = End::finished;
+        std::string message;  // why it stopped, for stuck and limit
+    };
+    // Runs the tasks on the calling thread until only resident programs are
+    // left, Windows exits or restarts, nothing can make progress, or the
+    // session's clock passes `time_limit_ms`.
+    RunResult run(uint64_t time_limit_ms = 24ull * 3600 * 1000);
+
+    void set_driver(Driver* driver);
+    void add_observer(Observer* observer);
+    void remove_observer(Observer* observer);
+    // Simulated time (the default) jumps to the next due timer when every
+    // task waits; real time follows the wall clock.
+    void set_simulated_time(bool simulated);
+    uint64_t now_ms();
 
     struct Impl;
     Impl& impl() { return *impl_; }

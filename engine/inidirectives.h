@@ -1,0 +1,36 @@
+/* The profile directives of the install script: "INI-" lines set a key of a
+ * profile file in the Windows directory, "MUL-" lines add one more line for a
+ * key that a section may hold several times. Their values may name the
+ * installation's directories through path variables, an exclamation mark
+ * followed by a base directory name ("!." is the target directory). */
+#ifndef ENGINE_INIDIRECTIVES_H
+#define ENGINE_INIDIRECTIVES_H
+
+#include "kvsetup.h"
+
+/* The parts of a directive, terminators included. */
+#define INI_FILE_SIZE KV_PATH_SIZE
+#define INI_SECTION_SIZE 40
+#define INI_KEY_SIZE 40
+#define INI_TEXT_SIZE 128
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Splits "file,section,key,value" (cLine is cut up in place) into the full
+ * path of the profile file, which is created empty when missing, the section,
+ * the key and the value with its path variables replaced. FALSE when a part
+ * is missing or too long, or the file cannot be made. */
+BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
+/* Replaces the path variables of cText (an INI_TEXT_SIZE buffer) in place;
+ * FALSE, with cText unchanged, when the result would not fit it. */
+BOOL fixupMetaText(LPSTR cText);
+BOOL ModIniFile(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
+BOOL ModIniFileMul(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

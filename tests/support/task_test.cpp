@@ -1,0 +1,61 @@
+#include "support/task_test.h"
+
+#include <atomic>
+
+namespace lvtest {
+
+void EventLog::on_event(const win16::Event& e) {
+    LoggedEvent l{e.kind, e.time_ms, e.text, std::nullopt, e.result, e.command};
+    if (e.window) l.window = *e.window;
+    events.push_back(std::move(l));
+}
+
+std::vector<const LoggedEvent*> EventLog::of(win16::EventKind kind) const {
+    std::vector<const LoggedEvent*> out;
+    for (const auto& e : events)
+        if (e.kind == kind) out.push_back(&e);
+    return out;
+}
+
+bool EventLog::contains(win16::EventKind kind, const std::string& text_part) const {
+    for (const auto& e : events)
+        if (e.kind == kind && e.text.find(text_part) != std::string::npos) return true;
+    return false;
+}
+
+TaskTest::TaskTest(machine::NewMachineOptions options, const std::function<void(win16::MachineSpec&)>& adjust)
+    : machine_(std::move(options), adjust), session_(std::make_unique<win16::Session>(machine_.machine())) {
+    session_->set_driver(&driver_);
+    session_->add_observer(&log_);
+}
+
+TaskTest::~TaskTest() { session_.reset(); }
+
+void TaskTest::register_body(const std::string& module, std::function<void()> body) {
+    win16::register_program(module, [body](uint16_t, uint16_t, char*, int16_t) -> int16_t {
+        body();
+        return 0;
+    });
+}
+
+uint16_t TaskTest::start_program(std::function<void()> body, const std::string& module, bool resident) {
+    register_body(module, std::move(body));
+    auto started = session_->start_program(module, "", 1, resident);
+    EXPECT_TRUE(started) << (started ? "" : started.error().message);
+    return started ? started.value() : 0;
+}
+
+win16::Session::RunResult TaskTest::run_program(std::function<void()> body, const std::string& module) {
+    static std::atomic<int> counter{0};
+    std::string name = module.empty() ? "TEST" + std::to_string(++counter) : module;
+    start_program(std::move(body), name);
+    return session_->run();
+}
+
+const win16::WindowView* find_window(const win16::Snapshot& s, const std::string& caption) {
+    for (const auto& w : s.windows)
+        if (w.caption == caption) return &w;
+    return nullptr;
+}
+
+}  // namespace lvtest

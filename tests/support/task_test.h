@@ -1,0 +1,71 @@
+// Fixtures for platform and program tests that need tasks: a fresh machine,
+// a session on it, a programmatic driver that plays the user, and a log of
+// the session's events.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/temp_machine.h"
+#include "win16/platform.h"
+#include "win16/session_io.h"
+
+namespace lvtest {
+
+// Plays the user with the test's own functions.
+class TestDriver : public win16::Driver {
+public:
+    std::function<bool(const win16::Snapshot&, win16::UserInput&)> idle;
+    std::function<void(const win16::Snapshot&, win16::UserInput&)> poll;
+
+    bool on_idle(const win16::Snapshot& s, win16::UserInput& in) override { return idle ? idle(s, in) : false; }
+    bool wants_polls() const override { return bool(poll); }
+    void on_poll(const win16::Snapshot& s, win16::UserInput& in) override {
+        if (poll) poll(s, in);
+    }
+};
+
+// An event as it was, with the window it concerned copied.
+struct LoggedEvent {
+    win16::EventKind kind;
+    uint64_t time_ms;
+    std::string text;
+    std::optional<win16::WindowView> window;
+    int result;
+    int command;
+};
+
+class EventLog : public win16::Observer {
+public:
+    void on_event(const win16::Event& e) override;
+    std::vector<LoggedEvent> events;
+    std::vector<const LoggedEvent*> of(win16::EventKind kind) const;
+    bool contains(win16::EventKind kind, const std::string& text_part) const;
+};
+
+class TaskTest : public ::testing::Test {
+protected:
+    explicit TaskTest(machine::NewMachineOptions options = {},
+                      const std::function<void(win16::MachineSpec&)>& adjust = {});
+    ~TaskTest() override;
+
+    // Runs `body` as the WinMain of a new program, then the session until
+    // the program (and whatever it started) has ended.
+    win16::Session::RunResult run_program(std::function<void()> body, const std::string& module = "");
+    // Starts another program in the same session, to run alongside.
+    uint16_t start_program(std::function<void()> body, const std::string& module, bool resident = false);
+    // Registers a program under its module name for WinExec.
+    static void register_body(const std::string& module, std::function<void()> body);
+
+    TempMachine machine_;
+    std::unique_ptr<win16::Session> session_;
+    TestDriver driver_;
+    EventLog log_;
+};
+
+// The first visible window of a snapshot whose caption is `caption`, or null.
+const win16::WindowView* find_window(const win16::Snapshot& s, const std::string& caption);
+
+}  // namespace lvtest

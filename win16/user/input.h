@@ -1,0 +1,17 @@
+// The input a driver gives, as a person's mouse and keyboard would give it.
+#pragma once
+
+#include "user/user_state.h"
+
+namespace win16::user {
+
+class InputActions : public UserInput {
+public:
+    bool click(HWND control) override;
+    bool press_key(uint8_t virtual_key, bool shift) override;
+    bool type_text(HWND edit, const std::string& text) override;
+    bool close(HWND window) override;
+    bool insert_disk(char drive, int index) override;
+};
+
+}  // namespace win16::user

@@ -1,0 +1,320 @@
+// Message queues: posting, sending between tasks, taking messages in the
+// order Windows 3.1 hands them out (sent, posted, quit, paint, timer), and
+// the timers.
+#include <algorithm>
+#include <cctype>
+
+#include "user/window_manager.h"
+
+namespace win16::user {
+namespace {
+
+constexpr HWND kBroadcast = 0xFFFF;
+
+bool in_range(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool for_window(HWND msg_hwnd, HWND filter) {
+    return filter == 0 || msg_hwnd == filter || IsChild(filter, msg_hwnd);
+}
+
+struct Filter {
+    HWND hwnd;
+    UINT first, last;
+};
+
+// Windows that want painting, parents before children.
+void collect_paint(HWND hwnd, uint32_t task, std::vector<HWND>& out) {
+    Window* w = window(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    if (w->task == task && w->needs_paint) out.push_back(hwnd);
+    for (HWND c : w->children) collect_paint(c, task, out);
+}
+
+HWND window_to_paint(uint32_t task, const Filter& f) {
+    std::vector<HWND> candidates;
+    for (HWND h : state().top_level) collect_paint(h, task, candidates);
+    for (HWND h : candidates)
+        if (for_window(h, f.hwnd)) return h;
+    return 0;
+}
+
+Timer* due_timer(uint32_t task, const Filter& f) {
+    uint64_t now = state().session.clock.now();
+    for (Timer& t : state().timers)
+        if (t.task == task && t.due <= now && for_window(t.hwnd, f.hwnd)) return &t;
+    return nullptr;
+}
+
+// Finds the next message for the task without removing it (remove=false) or
+// taking it.
+bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
+    for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
+        if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
+        if (out) *out = *it;
+        if (remove) t.posted.erase(it);
+        return true;
+    }
+    if (t.quit && f.hwnd == 0 && in_range(WM_QUIT, f.first, f.last)) {
+        if (out) *out = MSG{0, WM_QUIT, WPARAM(t.quit_code), 0, 0, {}};
+        if (remove) t.quit = false;
+        return true;
+    }
+    if (in_range(WM_PAINT, f.first, f.last)) {
+        if (HWND h = window_to_paint(t.id, f)) {
+            if (out) *out = MSG{h, WM_PAINT, 0, 0, 0, {}};
+            return true;
+        }
+    }
+    if (in_range(WM_TIMER, f.first, f.last)) {
+        if (Timer* tm = due_timer(t.id, f)) {
+            if (out) *out = MSG{tm->hwnd, WM_TIMER, WPARAM(tm->id), reinterpret_cast<LPARAM>(tm->proc), 0, {}};
+            if (remove) tm->due = state().session.clock.now() + std::max<UINT>(tm->period, 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What happens when a program takes an input message: the key state, and
+// the activation of a window clicked while another was active.
+void took(Task& t, MSG& msg) {
+    UserState& s = state();
+    msg.time = DWORD(s.session.clock.now());
+    msg.pt = s.cursor;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) s.key_down[msg.wParam & 0xFF] = true;
+    if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) s.key_down[msg.wParam & 0xFF] = false;
+    if (msg.message == WM_LBUTTONDOWN) {
+        HWND top = top_level_of(msg.hwnd);
+        if (top && top != s.active) SetActiveWindow(top);
+    }
+    t.last_message = msg;
+}
+
+Task* task_of_window(Window& w) { return state().scheduler.find(w.task); }
+
+}  // namespace
+
+LRESULT call_proc(Window& w, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (!w.proc) return 0;
+    return w.proc(w.hwnd, msg, wparam, lparam);
+}
+
+LRESULT send(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) { return SendMessage(hwnd, msg, wparam, lparam); }
+
+void post_to_task(Task& task, const MSG& msg) { task.posted.push_back(msg); }
+
+bool post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    Window* w = window(hwnd);
+    if (!w) return false;
+    Task* t = task_of_window(*w);
+    if (!t) return false;
+    post_to_task(*t, MSG{hwnd, msg, wparam, lparam, 0, {}});
+    return true;
+}
+
+}  // namespace win16::user
+
+using namespace win16::user;
+
+extern "C" {
+
+BOOL PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == kBroadcast) {
+        for (HWND h : std::vector<HWND>(state().top_level)) PostMessage(h, uMsg, wParam, lParam);
+        return TRUE;
+    }
+    if (hwnd == 0) {
+        Task* t = current_task();
+        if (!t) return FALSE;
+        post_to_task(*t, MSG{0, uMsg, wParam, lParam, 0, {}});
+        return TRUE;
+    }
+    Window* w = window(hwnd);
+    if (!w) return FALSE;
+    if (Task* t = task_of_window(*w)) post_to_task(*t, MSG{hwnd, uMsg, wParam, lParam, 0, {}});
+    return TRUE;
+}
+
+BOOL PostAppMessage(HTASK htask, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    Task* t = state().scheduler.by_handle(htask);
+    if (!t) return FALSE;
+    post_to_task(*t, MSG{0, uMsg, wParam, lParam, 0, {}});
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == kBroadcast) {
+        for (HWND h : std::vector<HWND>(state().top_level)) SendMessage(h, uMsg, wParam, lParam);
+        return 0;
+    }
+    Window* w = window(hwnd);
+    if (!w) return 0;
+    Task* me = current_task();
+    Task* owner = task_of_window(*w);
+    if (!me || !owner || owner == me) return call_proc(*w, uMsg, wParam, lParam);
+    SentMessage m;
+    m.hwnd = hwnd;
+    m.message = uMsg;
+    m.wparam = wParam;
+    m.lparam = lParam;
+    return state().scheduler.send(*me, *owner, m);
+}
+
+void PostQuitMessage(INT16 nExitCode) {
+    if (Task* t = current_task()) {
+        t->quit = true;
+        t->quit_code = nExitCode;
+    }
+}
+
+BOOL GetMessage(LPMSG lpmsg, HWND hwnd, UINT uMsgFilterMin, UINT uMsgFilterMax) {
+    Task* t = current_task();
+    if (!t) return FALSE;
+    Filter f{hwnd, uMsgFilterMin, uMsgFilterMax};
+    state().scheduler.wait(*t, [t, &f] { return next_message(*t, f, false, nullptr); });
+    MSG msg{};
+    next_message(*t, f, true, &msg);
+    took(*t, msg);
+    *lpmsg = msg;
+    return msg.message != WM_QUIT;
+}
+
+BOOL PeekMessage(LPMSG lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast, UINT fuRemove) {
+    Task* t = current_task();
+    if (!t) return FALSE;
+    Filter f{hwnd, uFilterFirst, uFilterLast};
+    bool remove = (fuRemove & PM_REMOVE) != 0;
+    auto take = [&]() -> bool {
+        state().scheduler.wait(*t, [] { return true; });  // answers what was sent meanwhile
+        MSG msg{};
+        if (!next_message(*t, f, remove, &msg)) return false;
+        took(*t, msg);
+        *lpmsg = msg;
+        return true;
+    };
+    if (take()) return TRUE;
+    if (fuRemove & PM_NOYIELD) return FALSE;
+    // Nothing waits: other programs get their turn.
+    state().scheduler.yield(*t);
+    return take() ? TRUE : FALSE;
+}
+
+void WaitMessage(void) {
+    Task* t = current_task();
+    if (!t) return;
+    Filter f{0, 0, 0};
+    state().scheduler.wait(*t, [t, &f] { return next_message(*t, f, false, nullptr); });
+}
+
+BOOL TranslateMessage(const MSG* lpmsg) {
+    if (!lpmsg || lpmsg->message != WM_KEYDOWN) return FALSE;
+    UserState& s = state();
+    UINT vk = lpmsg->wParam & 0xFF;
+    bool shift = s.key_down[VK_SHIFT];
+    int ch = -1;
+    if (vk >= 'A' && vk <= 'Z') ch = shift ? int(vk) : int(vk + 32);
+    else if (vk >= '0' && vk <= '9') ch = int(vk);
+    else if (vk == VK_SPACE) ch = ' ';
+    else if (vk == VK_RETURN) ch = '\r';
+    else if (vk == VK_TAB) ch = '\t';
+    else if (vk == VK_ESCAPE) ch = 0x1B;
+    else if (vk == VK_BACK) ch = 0x08;
+    if (ch < 0) return FALSE;
+    Task* t = current_task();
+    if (!t) return FALSE;
+    // The character comes right after its key, before anything else queued.
+    t->posted.push_front(MSG{lpmsg->hwnd, WM_CHAR, WPARAM(ch), lpmsg->lParam, lpmsg->time, lpmsg->pt});
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* lpmsg) {
+    if (!lpmsg) return 0;
+    if (lpmsg->message == WM_TIMER && lpmsg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(lpmsg->lParam);
+        proc(lpmsg->hwnd, WM_TIMER, lpmsg->wParam, GetTickCount());
+        return 0;
+    }
+    Window* w = window(lpmsg->hwnd);
+    if (!w) return 0;
+    return call_proc(*w, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
+}
+
+BOOL InSendMessage(void) {
+    Task* t = current_task();
+    return t && t->in_send > 0;
+}
+
+void ReplyMessage(LRESULT lResult) { (void)lResult; }
+
+DWORD GetMessageTime(void) {
+    Task* t = current_task();
+    return t ? t->last_message.time : 0;
+}
+
+LONG GetMessagePos(void) {
+    Task* t = current_task();
+    return t ? MAKELONG(t->last_message.pt.x, t->last_message.pt.y) : 0;
+}
+
+UINT RegisterWindowMessage(LPCSTR lpsz) {
+    if (!lpsz || !*lpsz) return 0;
+    UserState& s = state();
+    std::string key(lpsz);
+    for (char& c : key) c = char(std::toupper((unsigned char)c));
+    auto it = s.registered_messages.find(key);
+    if (it != s.registered_messages.end()) return it->second;
+    if (s.next_registered_message == 0) return 0;  // all used up
+    UINT id = s.next_registered_message++;
+    s.registered_messages[key] = id;
+    return id;
+}
+
+BOOL Yield(void) {
+    if (Task* t = current_task()) state().scheduler.yield(*t);
+    return TRUE;
+}
+
+DWORD GetTickCount(void) { return DWORD(state().session.clock.now()); }
+DWORD GetCurrentTime(void) { return GetTickCount(); }
+HTASK GetCurrentTask(void) { return current_task_handle(); }
+
+INT16 GetKeyState(INT16 nVirtKey) { return state().key_down[uint8_t(nVirtKey)] ? INT16(0x8000) : 0; }
+
+UINT SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERPROC tmprc) {
+    UserState& s = state();
+    if (hwnd && !window(hwnd)) return 0;
+    uint32_t task = hwnd ? window(hwnd)->task : current_task_id();
+    uint64_t due = s.session.clock.now() + std::max<UINT>(uTimeout, 1);
+    if (hwnd) {
+        for (Timer& t : s.timers)
+            if (t.hwnd == hwnd && t.id == idTimer) {
+                t.period = uTimeout;
+                t.due = due;
+                t.proc = tmprc;
+                return idTimer ? idTimer : 1;
+            }
+    } else {
+        // A timer without a window gets an id of its own.
+        idTimer = 1;
+        while (std::any_of(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == idTimer; }))
+            ++idTimer;
+    }
+    s.timers.push_back(Timer{hwnd, idTimer, uTimeout, due, tmprc, task, false});
+    return idTimer ? idTimer : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT idTimer) {
+    auto& timers = state().timers;
+    auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+    if (it == timers.end()) return FALSE;
+    timers.erase(it);
+    if (Task* t = current_task())
+        t->posted.erase(std::remove_if(t->posted.begin(), t->posted.end(),
+                                       [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idTimer; }),
+                        t->posted.end());
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,290 @@
+#include "user/scheduler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "kernel/session_impl.h"
+#include "user/task_hooks.h"
+
+namespace win16::user {
+namespace {
+
+thread_local Task* t_task = nullptr;
+
+}  // namespace
+
+Task* current_task() { return t_task; }
+
+Scheduler::Scheduler(Session& session, TaskHooks& hooks) : session_(session), hooks_(hooks) {}
+
+kernel::Clock& Scheduler::clock() { return session_.impl().clock; }
+
+Scheduler::~Scheduler() { shutdown(); }
+
+void Scheduler::shutdown() {
+    terminate_all();
+    reap_finished();
+}
+
+Task& Scheduler::start(const std::string& module, ProgramEntry entry, const std::string& command_line, int16_t show,
+                       bool resident, const std::string& path) {
+    auto task = std::make_unique<Task>();
+    task->id = next_id_++;
+    task->module = module;
+    task->entry = std::move(entry);
+    task->command_line = command_line;
+    task->show = show;
+    task->resident = resident;
+    task->path = path;
+    // A program starts where the one that started it stands.
+    Task* parent = current_task();
+    task->context = parent ? parent->context : kernel::new_task_context(session_.impl());
+    task->context.task_id = task->id;
+    task->context.doserrno = 0;
+    if (!path.empty()) {
+        size_t slash = path.rfind('\\');
+        task->context.module_directory = slash == std::string::npos ? "" : path.substr(0, slash);
+    }
+    for (auto& other : tasks_)
+        if (other->state != Task::State::finished && other->module == module) task->prev_instance = other->handle;
+    Task* raw = task.get();
+    tasks_.push_back(std::move(task));
+    raw->handle = hooks_.register_task(*raw);
+    raw->thread = std::thread([this, raw] { task_main(raw); });
+    return *raw;
+}
+
+void Scheduler::task_main(Task* task) {
+    wait_for_baton(task->id);
+    t_task = task;
+    kernel::bind_thread(&session_, &task->context);
+    if (!task->terminate) {
+        task->state = Task::State::running;
+        hooks_.task_started(*task);
+        try {
+            task->exit_code = task->entry(task->handle, task->prev_instance, task->command_line.data(), task->show);
+        } catch (const TaskTerminated&) {
+        }
+    }
+    try {
+        hooks_.task_ending(*task);
+    } catch (const TaskTerminated&) {
+    }
+    // Whoever still waits for an answer from this task gets none.
+    for (SentMessage* m : task->sent) {
+        m->done = true;
+        m->result = 0;
+    }
+    task->sent.clear();
+    task->state = Task::State::finished;
+    kernel::bind_thread(nullptr, nullptr);
+    t_task = nullptr;
+    give_baton(0);
+}
+
+void Scheduler::give_baton(uint32_t to) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    baton_ = to;
+    cv_.notify_all();
+}
+
+void Scheduler::wait_for_baton(uint32_t id) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait(lock, [&] { return baton_ == id; });
+}
+
+void Scheduler::pass_baton(uint32_t from, uint32_t to) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    baton_ = to;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return baton_ == from; });
+}
+
+bool Scheduler::in_task_thread() const { return t_task != nullptr; }
+
+void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to) {
+    auto can_go = [&self, &ready] { return self.terminate || !self.sent.empty() || ready(); };
+    for (;;) {
+        if (self.terminate) throw TaskTerminated{};
+        if (!self.sent.empty()) {
+            SentMessage* m = self.sent.front();
+            self.sent.pop_front();
+            ++self.in_send;
+            m->result = hooks_.deliver_sent(*m);
+            --self.in_send;
+            m->done = true;
+            // The sender goes on at once, as it does in Windows.
+            Task* sender = find(m->sender);
+            if (sender && sender->state == Task::State::waiting) {
+                self.ready = can_go;
+                self.state = Task::State::waiting;
+                pass_baton(self.id, sender->id);
+                self.state = Task::State::running;
+            }
+            continue;
+        }
+        if (ready()) {
+            self.ready = nullptr;
+            return;
+        }
+        self.ready = can_go;
+        self.state = Task::State::waiting;
+        pass_baton(self.id, switch_to);
+        switch_to = 0;
+        self.state = Task::State::running;
+    }
+}
+
+void Scheduler::yield(Task& self) {
+    self.ready = [] { return true; };
+    self.state = Task::State::yielding;
+    pass_baton(self.id, 0);
+    self.state = Task::State::running;
+    self.ready = nullptr;
+    if (self.terminate) throw TaskTerminated{};
+}
+
+LRESULT Scheduler::send(Task& self, Task& receiver, SentMessage& message) {
+    message.sender = self.id;
+    receiver.sent.push_back(&message);
+    bool receiver_waits = receiver.state == Task::State::waiting || receiver.state == Task::State::yielding;
+    wait(self, [&message] { return message.done; }, receiver_waits ? receiver.id : 0);
+    return message.result;
+}
+
+void Scheduler::request_exit(bool restart) {
+    exit_requested_ = true;
+    restart_requested_ = restart;
+}
+
+Task* Scheduler::find(uint32_t id) {
+    for (auto& t : tasks_)
+        if (t->id == id) return t.get();
+    return nullptr;
+}
+
+Task* Scheduler::by_handle(HTASK handle) {
+    for (auto& t : tasks_)
+        if (t->handle == handle && t->state != Task::State::finished) return t.get();
+    return nullptr;
+}
+
+std::vector<Task*> Scheduler::tasks() {
+    std::vector<Task*> out;
+    for (auto& t : tasks_)
+        if (t->state != Task::State::finished) out.push_back(t.get());
+    return out;
+}
+
+Task* Scheduler::pick_runnable(bool& only_yielding) {
+    only_yielding = false;
+    if (tasks_.empty()) return nullptr;
+    // Round robin from the task after the one that ran last.
+    std::vector<Task*> order;
+    for (auto& t : tasks_)
+        if (t->id > last_run_) order.push_back(t.get());
+    for (auto& t : tasks_)
+        if (t->id <= last_run_) order.push_back(t.get());
+    Task* yielding = nullptr;
+    for (Task* t : order) {
+        switch (t->state) {
+        case Task::State::starting:
+            return t;
+        case Task::State::waiting:
+            if (t->ready && t->ready()) return t;
+            break;
+        case Task::State::yielding:
+            if (!yielding) yielding = t;
+            break;
+        default:
+            break;
+        }
+    }
+    only_yielding = yielding != nullptr;
+    return yielding;
+}
+
+void Scheduler::reap_finished() {
+    for (auto it = tasks_.begin(); it != tasks_.end();) {
+        if ((*it)->state == Task::State::finished) {
+            if ((*it)->thread.joinable()) (*it)->thread.join();
+            hooks_.task_gone(**it);
+            it = tasks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Scheduler::terminate_all() {
+    // Newest first: a program's helpers go before the shell that started it.
+    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) {
+        Task* t = it->get();
+        if (t->state == Task::State::finished) continue;
+        t->terminate = true;
+        pass_baton(0, t->id);
+    }
+}
+
+bool Scheduler::only_residents_left() {
+    return std::none_of(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<Task>& t) {
+        return t->state != Task::State::finished && !t->resident;
+    });
+}
+
+RunOutcome Scheduler::run(uint64_t time_limit_ms) {
+    for (;;) {
+        reap_finished();
+        if (exit_requested_) {
+            terminate_all();
+            reap_finished();
+            RunOutcome out{restart_requested_ ? RunEnd::restart : RunEnd::exit, ""};
+            exit_requested_ = restart_requested_ = false;
+            return out;
+        }
+        if (only_residents_left()) {
+            terminate_all();
+            reap_finished();
+            return {RunEnd::finished, ""};
+        }
+        if (clock().now() > time_limit_ms) {
+            std::string why = "the session ran out of time (" + std::to_string(time_limit_ms / 1000) +
+                              " s of the session's clock): " + hooks_.describe_waiting();
+            terminate_all();
+            reap_finished();
+            return {RunEnd::limit, why};
+        }
+        bool only_yielding = false;
+        Task* t = pick_runnable(only_yielding);
+        if (t && only_yielding) {
+            // A program polls for input between the steps of a long
+            // operation: time passes, and the driver may act meanwhile.
+            clock().advance_by(1);
+            hooks_.poll();
+        }
+        if (t) {
+            last_run_ = t->id;
+            pass_baton(0, t->id);
+            continue;
+        }
+        // Every task waits. The user acts first; then time moves on.
+        if (hooks_.idle()) continue;
+        uint64_t due = hooks_.next_timer_due();
+        if (due != UINT64_MAX) {
+            if (clock().simulated()) {
+                clock().advance_to(due);
+            } else {
+                uint64_t now = clock().now();
+                if (due > now) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(due - now, 50)));
+            }
+            continue;
+        }
+        std::string why = "the session can make no progress: " + hooks_.describe_waiting();
+        terminate_all();
+        reap_finished();
+        return {RunEnd::stuck, why};
+    }
+}
+
+}  // namespace win16::user

@@ -1,0 +1,126 @@
+// Tasks and the cooperative scheduler. Every task runs its program on a host
+// thread of its own, but only the holder of the baton runs: a task gives it
+// up only where Windows 3.1 switches tasks (waiting for a message, yielding,
+// sending to another task's window), and the scheduler hands it on in a fixed
+// order, so every run is repeatable. The host thread that runs the session
+// holds the baton between tasks; it is then that the driver gives input and
+// that simulated time moves on.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kernel/clock.h"
+#include "kernel/task_context.h"
+#include "win16/platform.h"
+#include "win16/user.h"
+
+namespace win16::user {
+
+class TaskHooks;
+
+// Thrown inside a task to end it where it stands (the session is ending).
+struct TaskTerminated {};
+
+struct SentMessage {
+    HWND hwnd = 0;
+    UINT message = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    uint32_t sender = 0;
+    bool done = false;
+    LRESULT result = 0;
+};
+
+struct Task {
+    enum class State { starting, running, waiting, yielding, finished };
+
+    uint32_t id = 0;
+    HTASK handle = 0;       // also the instance handle of the program
+    HINSTANCE prev_instance = 0;
+    std::string module;     // upper case
+    std::string command_line;
+    std::string path;       // DOS path of the program file, or ""
+    int16_t show = SW_SHOWNORMAL;
+    bool resident = false;  // a shell or driver: the session does not wait for it
+    ProgramEntry entry;
+
+    std::thread thread;
+    kernel::TaskContext context;
+    std::deque<MSG> posted;
+    std::deque<SentMessage*> sent;
+    int in_send = 0;  // sent messages being answered now
+    bool quit = false;
+    int16_t quit_code = 0;
+    MSG last_message{};
+
+    State state = State::starting;
+    std::function<bool()> ready;  // while waiting: whether it can go on
+    bool terminate = false;
+    int16_t exit_code = 0;
+};
+
+enum class RunEnd { finished, restart, exit, stuck, limit };
+
+struct RunOutcome {
+    RunEnd end = RunEnd::finished;
+    std::string message;
+};
+
+class Scheduler {
+public:
+    Scheduler(Session& session, class TaskHooks& hooks);
+    ~Scheduler();
+
+    Task& start(const std::string& module, ProgramEntry entry, const std::string& command_line, int16_t show,
+                bool resident, const std::string& path);
+
+    // On the session's host thread: runs tasks until no program but the
+    // residents is left, Windows exits, or nothing can make progress.
+    RunOutcome run(uint64_t time_limit_ms);
+
+    // On a task's thread.
+    void wait(Task& self, std::function<bool()> ready, uint32_t switch_to = 0);
+    void yield(Task& self);
+    LRESULT send(Task& self, Task& receiver, SentMessage& message);
+    // Ends every task (on the host thread).
+    void shutdown();
+    // Windows is to exit (or restart) once the calling task has unwound.
+    void request_exit(bool restart);
+
+    Task* find(uint32_t id);
+    Task* by_handle(HTASK handle);
+    std::vector<Task*> tasks();
+    kernel::Clock& clock();
+    bool in_task_thread() const;
+
+private:
+    void task_main(Task* task);
+    void give_baton(uint32_t to);
+    void wait_for_baton(uint32_t id);
+    void pass_baton(uint32_t from, uint32_t to);
+    Task* pick_runnable(bool& only_yielding);
+    void reap_finished();
+    void terminate_all();
+    bool only_residents_left();
+
+    Session& session_;
+    TaskHooks& hooks_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    uint32_t baton_ = 0;  // 0: the host thread
+    uint32_t next_id_ = 1;
+    uint32_t last_run_ = 0;
+    std::vector<std::unique_ptr<Task>> tasks_;
+    bool exit_requested_ = false;
+    bool restart_requested_ = false;
+};
+
+}  // namespace win16::user

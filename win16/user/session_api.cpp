@@ -1,0 +1,152 @@
+// The session seen from the host: starting programs, running, the driver and
+// the observers; and the program-start and exit calls of the API.
+#include <map>
+#include <mutex>
+
+#include "kernel/dos_path.h"
+#include "user/window_manager.h"
+
+namespace win16 {
+namespace {
+
+std::mutex registry_mutex;
+
+std::map<std::string, ProgramEntry>& registry() {
+    static std::map<std::string, ProgramEntry> programs;
+    return programs;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+// Binds the calling thread to the session for a while, as its host thread.
+class HostBinding {
+public:
+    explicit HostBinding(Session& s) : previous_(Session::current()), previous_context_(kernel_context()) {
+        if (previous_ != &s) kernel::bind_thread(&s, &s.impl().boot_context);
+    }
+    ~HostBinding() {
+        if (previous_ != Session::current()) kernel::bind_thread(previous_, previous_context_);
+    }
+
+private:
+    static kernel::TaskContext* kernel_context() { return Session::current() ? &kernel::task() : nullptr; }
+    Session* previous_;
+    kernel::TaskContext* previous_context_;
+};
+
+}  // namespace
+
+void register_program(const std::string& module, ProgramEntry entry) {
+    std::lock_guard<std::mutex> lock(registry_mutex);
+    registry()[upper(module)] = std::move(entry);
+}
+
+const ProgramEntry* find_program(const std::string& module) {
+    std::lock_guard<std::mutex> lock(registry_mutex);
+    auto it = registry().find(upper(module));
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+const char* event_kind_name(EventKind kind) {
+    switch (kind) {
+    case EventKind::program_started: return "program started";
+    case EventKind::program_ended: return "program ended";
+    case EventKind::dialog_shown: return "dialog shown";
+    case EventKind::dialog_closed: return "dialog closed";
+    case EventKind::message_box_shown: return "message box";
+    case EventKind::message_box_closed: return "message box closed";
+    case EventKind::beep: return "beep";
+    case EventKind::windows_restart: return "Windows restart";
+    case EventKind::windows_exit: return "Windows exit";
+    case EventKind::file_created: return "file created";
+    case EventKind::file_deleted: return "file deleted";
+    case EventKind::attributes_set: return "attributes set";
+    case EventKind::directory_created: return "directory created";
+    case EventKind::profile_written: return "profile written";
+    case EventKind::input: return "input";
+    case EventKind::note: return "note";
+    }
+    return "event";
+}
+
+Result<uint16_t> Session::start_program(const std::string& module, const std::string& command_line, int16_t show,
+                                        bool resident) {
+    HostBinding bind(*this);
+    const ProgramEntry* entry = find_program(module);
+    if (!entry) return make_error("no program named " + module + " is known to the platform");
+    user::Task& t = user::state().scheduler.start(upper(module), *entry, command_line, show, resident, "");
+    return uint16_t(t.handle);
+}
+
+Session::RunResult Session::run(uint64_t time_limit_ms) {
+    HostBinding bind(*this);
+    user::RunOutcome out = user::state().scheduler.run(time_limit_ms);
+    RunResult r;
+    r.message = out.message;
+    switch (out.end) {
+    case user::RunEnd::finished: r.end = End::finished; break;
+    case user::RunEnd::restart: r.end = End::restart; break;
+    case user::RunEnd::exit: r.end = End::exit; break;
+    case user::RunEnd::stuck: r.end = End::stuck; break;
+    case user::RunEnd::limit: r.end = End::limit; break;
+    }
+    return r;
+}
+
+void Session::set_driver(Driver* driver) { impl_->driver = driver; }
+
+void Session::add_observer(Observer* observer) { impl_->observers.push_back(observer); }
+
+void Session::remove_observer(Observer* observer) {
+    auto& list = impl_->observers;
+    list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+}
+
+void Session::set_simulated_time(bool simulated) { impl_->clock.set_simulated(simulated); }
+
+uint64_t Session::now_ms() { return impl_->clock.now(); }
+
+}  // namespace win16
+
+using namespace win16;
+using namespace win16::user;
+
+extern "C" {
+
+UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
+    std::string line = lpszCmdLine ? lpszCmdLine : "";
+    size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) return 2;
+    size_t end = line.find(' ', start);
+    std::string program = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string args = end == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', end) == std::string::npos
+                                                                        ? line.size()
+                                                                        : line.find_first_not_of(' ', end));
+    std::string base = program.substr(program.find_last_of("\\/:") == std::string::npos ? 0 : program.find_last_of("\\/:") + 1);
+    std::string module = base.substr(0, base.find('.'));
+    const ProgramEntry* entry = find_program(module);
+    if (!entry) return 2;  // file not found
+    Task& t = state().scheduler.start(upper(module), *entry, args, INT16(fuCmdShow), false, "");
+    (void)t;
+    return 33;
+}
+
+BOOL ExitWindows(DWORD dwReturnCode, UINT reserved) {
+    (void)reserved;
+    std::vector<HWND> windows = state().top_level;
+    for (HWND h : windows)
+        if (IsWindow(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) return FALSE;
+    for (HWND h : windows)
+        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+    bool restart = LOWORD(dwReturnCode) == EW_RESTARTWINDOWS;
+    kernel::notify(restart ? EventKind::windows_restart : EventKind::windows_exit, "");
+    state().scheduler.request_exit(restart);
+    if (current_task()) throw TaskTerminated{};
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,30 @@
+// What the scheduler asks of the window manager: it knows tasks and time,
+// USER knows windows, messages, timers and the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win16/user.h"
+
+namespace win16::user {
+
+struct Task;
+struct SentMessage;
+
+class TaskHooks {
+public:
+    virtual ~TaskHooks() = default;
+    virtual HTASK register_task(Task& task) = 0;
+    virtual void task_started(Task& task) = 0;
+    // On the task's own thread, before it ends: its windows, timers, memory.
+    virtual void task_ending(Task& task) = 0;
+    virtual void task_gone(Task& task) = 0;
+    virtual LRESULT deliver_sent(SentMessage& message) = 0;
+    virtual bool idle() = 0;  // true when the driver gave input
+    virtual void poll() = 0;
+    virtual uint64_t next_timer_due() = 0;  // UINT64_MAX: no timer
+    virtual std::string describe_waiting() = 0;
+};
+
+}  // namespace win16::user

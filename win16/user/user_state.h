@@ -1,0 +1,121 @@
+// What USER keeps per session: window classes, windows, tasks, timers, the
+// focus and the active window, and the scheduler that runs the tasks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/handle_table.h"
+#include "kernel/session_impl.h"
+#include "user/scheduler.h"
+#include "user/task_hooks.h"
+#include "win16/session_io.h"
+#include <windows.h>
+
+namespace win16::user {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    std::vector<uint8_t> class_extra;
+    int window_extra = 0;
+    HINSTANCE instance = 0;  // 0: a class of the system, usable by everyone
+    HICON icon = 0;
+    HCURSOR cursor = 0;
+    HBRUSH background = 0;
+    ATOM atom = 0;
+};
+
+// State a control or a dialog keeps beside its window.
+struct WindowData {
+    virtual ~WindowData() = default;
+};
+
+struct Window {
+    HWND hwnd = 0;
+    std::shared_ptr<WindowClass> cls;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    HWND parent = 0;  // 0: a top-level window
+    HWND owner = 0;
+    std::vector<HWND> children;  // in Z-order, topmost first
+    std::string text;
+    RECT rect{};  // the window in screen coordinates
+    WORD id = 0;  // a child window's id (the menu argument of CreateWindow)
+    HINSTANCE instance = 0;
+    WNDPROC proc = nullptr;
+    std::vector<uint8_t> extra;
+    // Values written with SetWindowLong, kept pointer-wide (see types.h).
+    std::map<INT16, LONG_PTR> longs;
+    uint32_t task = 0;  // the task that made it
+    bool destroying = false;
+    bool needs_paint = false;
+    bool needs_erase = false;
+    RECT update{};  // client coordinates
+    HFONT font = 0;
+    std::unique_ptr<WindowData> data;
+};
+
+struct Timer {
+    HWND hwnd = 0;
+    UINT id = 0;
+    UINT period = 0;  // milliseconds
+    uint64_t due = 0;  // session time
+    TIMERPROC proc = nullptr;
+    uint32_t task = 0;
+    bool pending = false;  // a WM_TIMER is waiting to be taken
+};
+
+struct UserState : kernel::Subsystem, TaskHooks {
+    explicit UserState(Session::Impl& session);
+    ~UserState() override;
+
+    HTASK register_task(Task& task) override;
+    void task_started(Task& task) override;
+    void task_ending(Task& task) override;
+    void task_gone(Task& task) override;
+    LRESULT deliver_sent(SentMessage& message) override;
+    bool idle() override;
+    void poll() override;
+    uint64_t next_timer_due() override;
+    std::string describe_waiting() override;
+
+    Session::Impl& session;
+    Scheduler scheduler;
+
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    kernel::HandleTable<std::unique_ptr<Window>> windows;
+    kernel::HandleTable<uint32_t> task_handles;  // HTASK to task id
+    std::vector<HWND> top_level;  // Z-order, topmost first
+    HWND desktop = 0;
+    HWND active = 0;
+    HWND focus = 0;
+    HWND capture = 0;
+    HWND system_modal = 0;
+    std::vector<Timer> timers;
+    std::map<std::string, UINT> registered_messages;  // by upper-case name
+    UINT next_registered_message = 0xC000;
+    std::array<bool, 256> key_down{};
+    POINT cursor{};
+
+    // The number of dialogs shown so far for each key, for answers files.
+    std::map<std::string, int> dialog_occurrences;
+    int message_box_occurrences = 0;
+    std::map<std::string, std::string> template_keys;  // template bytes to "MODULE.ID"
+};
+
+UserState& state();
+Window* window(HWND hwnd);  // null for a stale or unknown handle
+Window& window_or_die(HWND hwnd);
+Task* current_task();       // null on a thread that is no task
+uint32_t current_task_id();
+
+}  // namespace win16::user
