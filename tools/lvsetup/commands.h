@@ -10,6 +10,7 @@ namespace lvsetup {
 using Args = std::vector<std::string>;
 
 int machine_command(const Args& args);
+int run_command(const Args& args);
 
 // "--name=value" or "--name value": the value, consuming the words it takes.
 bool take_option(const Args& args, size_t& i, const std::string& name, std::string& value);

@@ -11,6 +11,7 @@ const char* const kHelp = R"(usage: lvsetup COMMAND [ARGS]
 Commands:
   machine new DIR [options]   create a fresh Windows 3.1 machine in DIR
   machine show DIR            print the machine of DIR as the platform reads it
+  run --machine DIR PROGRAM   boot the machine and run a program on it
 
 Run 'lvsetup COMMAND --help' for the options of a command.
 )";
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     lvsetup::Args rest(args.begin() + 1, args.end());
     if (command == "machine") return lvsetup::machine_command(rest);
+    if (command == "run") return lvsetup::run_command(rest);
     std::fprintf(stderr, "lvsetup: unknown command '%s'\n%s", command.c_str(), kHelp);
     return 2;
 }

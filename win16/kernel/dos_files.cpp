@@ -34,6 +34,15 @@ LocateResult locate_existing(const DosPath& path) {
     return r;
 }
 
+std::string attribute_text(uint8_t a) {
+    std::string s;
+    if (a & _A_RDONLY) s += "R";
+    if (a & _A_HIDDEN) s += "H";
+    if (a & _A_SYSTEM) s += "S";
+    if (a & _A_ARCH) s += "A";
+    return s.empty() ? "(none)" : s;
+}
+
 }  // namespace
 
 uint8_t attributes_of(const host::FileInfo& info) {
@@ -87,6 +96,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.owner_task = task().task_id;
     int16_t handle = session().files.add(std::move(entry));
     if (handle < 0) return {-1, ERROR_TOO_MANY_OPEN_FILES};
+    if (creating || request.truncate) notify(EventKind::file_created, path.text());
     return {handle, 0};
 }
 
@@ -216,6 +226,7 @@ uint16_t dos_delete(const DosPath& path) {
     if (session().files.is_open(loc.info->device, loc.info->inode)) return ERROR_SHARING_VIOLATION;
     if (int err = host::remove_child_file(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(-clusters(*loc.drive, loc.info->size));
+    notify(EventKind::file_deleted, path.text());
     return 0;
 }
 
@@ -228,6 +239,7 @@ uint16_t dos_make_directory(const DosPath& path) {
     if (loc.drive->free_clusters() == 0) return ERROR_ACCESS_DENIED;  // a directory takes a cluster
     if (int err = host::make_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(1);
+    notify(EventKind::directory_created, path.text());
     return 0;
 }
 
@@ -279,6 +291,7 @@ uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     if (host::set_child_dos_flags(loc.dir.get(), loc.host_name, uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH))))
         return ERROR_ACCESS_DENIED;
     if (host::set_child_writable(loc.dir.get(), loc.host_name, !(attributes & _A_RDONLY))) return ERROR_ACCESS_DENIED;
+    notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
     return 0;
 }
 
@@ -333,6 +346,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }
     d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
+    if (!loc.info) notify(EventKind::file_created, path.text());
     return 0;
 }
 

@@ -186,6 +186,9 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     }
     if (!edit(profile->text, section, key, value)) return TRUE;
     profile->dirty = true;
+    std::string what = profile->path.text() + " [" + section + "] ";
+    what += !key ? std::string("(section deleted)") : std::string(key) + (value ? "=" + std::string(value) : " (deleted)");
+    notify(win16::EventKind::profile_written, what);
     if (profile->held_in_memory) return TRUE;
     return write_profile(*profile) ? TRUE : FALSE;
 }

@@ -110,6 +110,11 @@ void Session::set_simulated_time(bool simulated) { impl_->clock.set_simulated(si
 
 uint64_t Session::now_ms() { return impl_->clock.now(); }
 
+void Session::note(const std::string& text) {
+    HostBinding bind(*this);
+    kernel::notify(EventKind::note, text);
+}
+
 }  // namespace win16
 
 using namespace win16;

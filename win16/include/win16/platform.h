@@ -121,6 +121,8 @@ public:
     // task waits; real time follows the wall clock.
     void set_simulated_time(bool simulated);
     uint64_t now_ms();
+    // A remark for the observers (a driver's note, say), stamped with the clock.
+    void note(const std::string& text);
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -1,0 +1,117 @@
+#include "machine/answers.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "text/ini_document.h"
+
+namespace machine {
+namespace {
+
+bool parse_int(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != 0 || v < -32768 || v > 65535) return false;
+    out = int(v);
+    return true;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+}  // namespace
+
+bool parse_result(const std::string& text, ResultTarget& out) {
+    static const char* const names[] = {"", "OK", "CANCEL", "ABORT", "RETRY", "IGNORE", "YES", "NO"};
+    std::string u = upper(text);
+    for (int id = 1; id <= 7; ++id)
+        if (u == names[id]) {
+            out = {id, ""};
+            return true;
+        }
+    if (u == "ENTER" || u == "ESCAPE" || u == "CLOSE") {
+        out = {0, u};
+        return true;
+    }
+    int id = 0;
+    if (parse_int(text, id) && id > 0) {
+        out = {id, ""};
+        return true;
+    }
+    return false;
+}
+
+const Answer* AnswersFile::find(const std::string& key, int occurrence) const {
+    for (const auto& a : answers)
+        if (a.occurrence == occurrence && a.key == key) return &a;
+    return nullptr;
+}
+
+win16::Result<AnswersFile> parse_answers(const std::string& text, const std::string& file) {
+    auto doc = win16::text::parse_ini(text, file);
+    if (!doc) return doc.error();
+    AnswersFile out;
+    out.file = file;
+    for (const auto& s : doc->sections) {
+        Answer a;
+        a.section = s.name;
+        a.line = s.line;
+        size_t dash = s.name.rfind('-');
+        if (dash == std::string::npos || dash == 0 || !parse_int(s.name.substr(dash + 1), a.occurrence) ||
+            a.occurrence < 0)
+            return doc->error_at(s.line, "a section is [KEY-N]: a dialog's key and its occurrence from 0");
+        a.key = s.name.substr(0, dash);
+        for (const auto& e : s.entries) {
+            std::string key = upper(e.key);
+            AnswerAction act;
+            act.line = e.line;
+            if (key == "RESULT") {
+                ResultTarget t;
+                if (!parse_result(e.value, t))
+                    return doc->error_at(e.line, "Result is a button id or OK, Cancel, Yes, No, Abort, Retry, "
+                                                 "Ignore, Enter, Escape or Close");
+                a.result = e.value;
+                a.result_line = e.line;
+                continue;
+            }
+            size_t dot = key.find('.');
+            std::string kind = key.substr(0, dot);
+            std::string arg = dot == std::string::npos ? "" : e.key.substr(dot + 1);
+            if (kind == "DISK") {
+                if (arg.size() != 1 || !std::isalpha((unsigned char)arg[0]) || !parse_int(e.value, act.value) || act.value < 0)
+                    return doc->error_at(e.line, "Disk.X=N puts disk N (from 1, 0 for none) into drive X:");
+                act.kind = AnswerAction::Kind::disk;
+                act.drive = char(std::toupper((unsigned char)arg[0]));
+            } else if (kind == "CHECK") {
+                if (!parse_int(arg, act.id) || !parse_int(e.value, act.value) || act.value < 0 || act.value > 2)
+                    return doc->error_at(e.line, "Check.ID=0, 1 or 2 sets a check box or radio button");
+                act.kind = AnswerAction::Kind::check;
+            } else if (kind == "EDIT") {
+                if (!parse_int(arg, act.id)) return doc->error_at(e.line, "Edit.ID=text types into an edit field");
+                act.kind = AnswerAction::Kind::edit;
+                act.text = e.value;
+            } else {
+                return doc->error_at(e.line, "unknown key '" + e.key + "' (Disk.X, Check.ID, Edit.ID or Result)");
+            }
+            a.actions.push_back(std::move(act));
+        }
+        out.answers.push_back(std::move(a));
+    }
+    return out;
+}
+
+win16::Result<AnswersFile> read_answers(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return win16::make_error(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_answers(text.str(), path);
+}
+
+}  // namespace machine

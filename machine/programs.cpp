@@ -1,0 +1,7 @@
+#include "machine/programs.h"
+
+namespace machine {
+
+void register_builtin_programs() { register_demo_program(); }
+
+}  // namespace machine

@@ -1,0 +1,41 @@
+// A run of a program on a machine: boot, the program, the user (a driver),
+// the transcript, and Windows restarts, until the program is done.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "win16/result.h"
+
+namespace win16 {
+class Session;
+}
+
+namespace machine {
+
+struct RunOptions {
+    std::string machine_dir;
+    std::string program;  // a module name or a DOS path of a program file
+    std::string arguments;
+    std::string answers_file;     // answer dialogs from this file
+    bool unattended = false;      // take every dialog's default button
+    std::string record_file;      // write the answers given in this run
+    std::string transcript_file;  // "-" for standard output
+    bool real_time = false;
+    uint64_t time_limit_ms = 4ull * 3600 * 1000;
+};
+
+struct RunReport {
+    bool ok = true;          // the program ran to its end
+    std::string message;     // why not
+    int sessions = 0;        // boots of Windows (restarts + 1)
+};
+
+win16::Result<RunReport> run_on_machine(const RunOptions& options);
+
+// Starts the shell of SYSTEM.INI and the programs of WIN.INI's load= and
+// run= lines that the platform knows. Returns what it could not start.
+std::string boot_programs(win16::Session& session);
+
+}  // namespace machine

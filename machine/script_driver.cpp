@@ -1,0 +1,109 @@
+#include "machine/script_driver.h"
+
+#include <fstream>
+
+#include "win16/user.h"
+
+namespace machine {
+
+std::string answer_key(const win16::WindowView& w) {
+    if (w.is_message_box) return "MessageBox";
+    return w.dialog_key.empty() ? w.caption : w.dialog_key;
+}
+
+ScriptDriver::ScriptDriver(const AnswersFile* answers, win16::Session* session) : answers_(answers), session_(session) {}
+
+bool ScriptDriver::fail(int line, const std::string& message) {
+    error_ = (answers_ ? answers_->file : std::string("answers")) + ":" + std::to_string(line) + ": " + message;
+    return false;
+}
+
+bool ScriptDriver::press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key) {
+    const win16::ControlView* def = w.default_button();
+    std::string name = def ? "\"" + def->text + "\"" : "Enter";
+    if (session_)
+        session_->note("no answer for [" + key + "-" + std::to_string(w.occurrence) + "]: taking the default button " +
+                       name);
+    return def ? input.click(def->hwnd) : input.press_key(VK_RETURN);
+}
+
+bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) {
+    if (error_) return false;
+    const win16::WindowView* w = snapshot.input_window();
+    if (!w || !(w->is_dialog || w->is_message_box)) return false;
+    std::string key = answer_key(*w);
+    int& times = answered_[{w->hwnd, key, w->occurrence}];
+    if (++times > 3) {
+        error_ = "dialog [" + key + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
+                 "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
+        return false;
+    }
+    const Answer* a = answers_ ? answers_->find(key, w->occurrence) : nullptr;
+    if (!a) return press_default(*w, input, key);
+    for (const AnswerAction& act : a->actions) {
+        if (act.kind == AnswerAction::Kind::disk) {
+            if (!input.insert_disk(act.drive, act.value - 1))
+                return fail(act.line, std::string("drive ") + act.drive + ": has no disk " + std::to_string(act.value));
+            continue;
+        }
+        const win16::ControlView* c = w->control(act.id);
+        if (!c) return fail(act.line, "[" + a->section + "] \"" + w->caption + "\" has no control " + std::to_string(act.id));
+        if (act.kind == AnswerAction::Kind::check) {
+            if (c->check < 0) return fail(act.line, "control " + std::to_string(act.id) + " is no check box or radio button");
+            if (c->check != act.value && !input.click(c->hwnd))
+                return fail(act.line, "control " + std::to_string(act.id) + " cannot be clicked now");
+        } else if (!input.type_text(c->hwnd, act.text)) {
+            return fail(act.line, "control " + std::to_string(act.id) + " takes no typing now");
+        }
+    }
+    if (a->result.empty()) return press_default(*w, input, key);
+    ResultTarget target;
+    parse_result(a->result, target);
+    if (target.key == "ENTER") return input.press_key(VK_RETURN);
+    if (target.key == "ESCAPE") return input.press_key(VK_ESCAPE);
+    if (target.key == "CLOSE") return input.close(w->hwnd);
+    const win16::ControlView* button = w->control(target.id);
+    if (!button) return fail(a->result_line, "[" + a->section + "] \"" + w->caption + "\" has no button " + a->result);
+    if (!input.click(button->hwnd)) return fail(a->result_line, "button " + a->result + " cannot be pressed now");
+    return true;
+}
+
+AnswerRecorder::AnswerRecorder(win16::Machine& machine) : machine_(machine) {
+    out_ << "; Answers recorded by lvsetup. Each section answers one dialog or message box.\r\n";
+    for (const auto& d : machine.spec().drives)
+        if (d.kind == win16::DriveKind::removable) disks_[d.letter] = machine.inserted_disk(d.letter);
+}
+
+void AnswerRecorder::on_event(const win16::Event& e) {
+    bool dialog = e.kind == win16::EventKind::dialog_closed;
+    bool box = e.kind == win16::EventKind::message_box_closed;
+    if ((!dialog && !box) || !e.window) return;
+    const win16::WindowView& w = *e.window;
+    // A dialog that ended without the user (it accepted itself) needs no answer.
+    if (dialog && e.command == 0) return;
+    out_ << "\r\n[" << answer_key(w) << "-" << w.occurrence << "]\r\n";
+    if (box) out_ << "; " << w.message_text.substr(0, w.message_text.find('\n')) << "\r\n";
+    for (auto& [letter, disk] : disks_) {
+        int now = machine_.inserted_disk(letter);
+        if (now != disk) out_ << "Disk." << letter << "=" << now + 1 << "\r\n";
+        disk = now;
+    }
+    if (dialog) {
+        for (const auto& c : w.controls) {
+            // The dialog is hidden by now: what counts is the control's own style.
+            if (!(c.style & WS_VISIBLE) || !c.enabled) continue;
+            if (c.check >= 0) out_ << "Check." << c.id << "=" << c.check << "\r\n";
+            if (c.kind == "edit") out_ << "Edit." << c.id << "=" << c.text << "\r\n";
+        }
+    }
+    out_ << "Result=" << (box ? e.result : e.command) << "\r\n";
+}
+
+win16::Result<void> AnswerRecorder::write(const std::string& path) const {
+    std::ofstream f(path, std::ios::binary);
+    f << out_.str();
+    if (!f) return win16::make_error(path + ": cannot be written");
+    return {};
+}
+
+}  // namespace machine

@@ -1,0 +1,53 @@
+// Unattended runs: the script driver answers each dialog and message box
+// from an answers file, and takes the default button where the file has no
+// answer (or when there is no file at all). The recorder writes such a file
+// from any run.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "machine/answers.h"
+#include "win16/platform.h"
+#include "win16/session_io.h"
+
+namespace machine {
+
+class ScriptDriver : public win16::Driver {
+public:
+    // `answers` may be null: every dialog takes its default button.
+    ScriptDriver(const AnswersFile* answers, win16::Session* session);
+    bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
+    void set_session(win16::Session* session) { session_ = session; }
+    // Why the driver gave up, when it did.
+    const std::optional<std::string>& error() const { return error_; }
+
+private:
+    bool fail(int line, const std::string& message);
+    bool press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key);
+    const AnswersFile* answers_;
+    win16::Session* session_;
+    std::map<std::tuple<HWND, std::string, int>, int> answered_;
+    std::optional<std::string> error_;
+};
+
+class AnswerRecorder : public win16::Observer {
+public:
+    explicit AnswerRecorder(win16::Machine& machine);
+    void on_event(const win16::Event& e) override;
+    std::string text() const { return out_.str(); }
+    win16::Result<void> write(const std::string& path) const;
+
+private:
+    win16::Machine& machine_;
+    std::map<char, int> disks_;  // what was in the removable drives at the last answer
+    std::ostringstream out_;
+};
+
+// The key a dialog or message box is known by in answers files.
+std::string answer_key(const win16::WindowView& w);
+
+}  // namespace machine

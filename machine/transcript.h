@@ -1,0 +1,25 @@
+// The transcript of a run: every user-visible event and everything that
+// touched the disk, one line each, stamped with the session's clock.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "win16/session_io.h"
+
+namespace machine {
+
+std::string describe_event(const win16::Event& e);
+
+class Transcript : public win16::Observer {
+public:
+    explicit Transcript(std::ostream& out) : out_(out) {}
+    void on_event(const win16::Event& e) override;
+    // A remark of the front end itself (the run's end, a driver's error).
+    void note(uint64_t time_ms, const std::string& text);
+
+private:
+    std::ostream& out_;
+};
+
+}  // namespace machine

@@ -1,0 +1,72 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "commands.h"
+#include "machine/runner.h"
+
+namespace lvsetup {
+namespace {
+
+const char* const kRunHelp = R"(usage: lvsetup run --machine DIR [options] PROGRAM [ARGS...]
+
+Boots the machine in DIR and runs PROGRAM (a program the platform knows, by
+its module name or its file name, for example LVDEMO) until it ends, through
+Windows restarts. The user is played by a driver:
+  --answers FILE     answer dialogs and message boxes from FILE (an answers
+                     file); a dialog the file does not answer takes its
+                     default button, and the transcript says so
+  --unattended       take every dialog's default button
+  --record FILE      write the answers given in this run to FILE
+  --transcript FILE  write the transcript of the run to FILE ('-': stdout)
+  --real-time        let the clock follow the wall clock (default: simulated
+                     time, where waiting costs nothing)
+  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400)
+Exit status: 0 when the program ran to its end, 1 when the run failed (a
+session that could make no progress, an answers file that does not fit),
+2 for a usage error.
+)";
+
+}  // namespace
+
+int run_command(const Args& args) {
+    machine::RunOptions options;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        std::string v;
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kRunHelp, stdout);
+            return 0;
+        }
+        if (take_option(args, i, "--machine", v)) options.machine_dir = v;
+        else if (take_option(args, i, "--answers", v)) options.answers_file = v;
+        else if (take_option(args, i, "--record", v)) options.record_file = v;
+        else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
+        else if (take_option(args, i, "--time-limit", v)) {
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (*end || s == 0) return usage_error("--time-limit takes a number of seconds", "run");
+            options.time_limit_ms = s * 1000;
+        } else if (a == "--unattended") options.unattended = true;
+        else if (a == "--real-time") options.real_time = true;
+        else if (a.rfind("--", 0) == 0) return usage_error("unknown option " + a, "run");
+        else break;
+    }
+    if (options.machine_dir.empty()) return usage_error("run needs --machine DIR", "run");
+    if (i >= args.size()) return usage_error("run needs a PROGRAM", "run");
+    options.program = args[i++];
+    for (; i < args.size(); ++i) options.arguments += (options.arguments.empty() ? "" : " ") + args[i];
+    auto report = machine::run_on_machine(options);
+    if (!report) {
+        std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
+        return 1;
+    }
+    if (!report->ok) {
+        std::fprintf(stderr, "lvsetup: %s\n", report->message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace lvsetup
