@@ -243,3 +243,66 @@ TEST_F(Dialogs, NestedMessageLoopsEachEndWithTheirOwnQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long operation that polls for input between its steps: the driver,
+// asked at every poll, presses Cancel once half the work is done.
+TEST_F(Dialogs, TheDriverActsAtThePollsOfALongOperation) {
+    static int done = 0;
+    static bool cancelled = false;
+    done = 0;
+    cancelled = false;
+    driver_.poll = [](const Snapshot& s, UserInput& in) {
+        const win16::WindowView* w = lvtest::find_window(s, "Copying");
+        if (w && done == 50 && !cancelled) in.click(w->control(IDCANCEL)->hwnd);
+    };
+    run_program([&] {
+        DialogBuilder b("Copying", 120, 50, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+        b.button(IDCANCEL, "Cancel", 40, 30);
+        auto bytes = b.bytes();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+        std::memcpy(GlobalLock(mem), bytes.data(), bytes.size());
+        HWND status = CreateDialogIndirect(GetCurrentTask(), GlobalLock(mem), 0, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL {
+            if (m == WM_COMMAND) cancelled = true;
+            return m == WM_COMMAND;
+        });
+        for (; done < 100 && !cancelled; ++done) {
+            MSG msg;
+            while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+                if (!IsDialogMessage(status, &msg)) DispatchMessage(&msg);
+        }
+        DestroyWindow(status);
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(done, 51);  // the click of poll 50 is taken at the next step's poll
+}
+
+// The same program and the same user give the same run, to the message.
+TEST_F(Dialogs, ARunIsRepeatable) {
+    auto run_once = [this] {
+        steps({
+            [](const auto& w, UserInput& in) { in.type_text(w.control(ID_NAME)->hwnd, "abc"); },
+            [](const auto&, UserInput& in) { in.press_key(VK_RETURN); },
+            [](const auto&, UserInput& in) { in.press_key(VK_RETURN); },
+        });
+        log_.events.clear();
+        run_program([] {
+            HGLOBAL t = form().global();
+            SetTimer(0, 0, 250, nullptr);
+            DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
+            MessageBox(0, "done", "x", MB_OK);
+        }, "REPEAT");
+        std::string trace;
+        for (const auto& e : log_.events)
+            trace += std::to_string(e.time_ms) + " " + win16::event_kind_name(e.kind) + " " + e.text + "\n";
+        return trace;
+    };
+    std::string first = run_once();
+    session_ = std::make_unique<win16::Session>(machine_.machine());
+    session_->set_driver(&driver_);
+    session_->add_observer(&log_);
+    EXPECT_EQ(run_once(), first);
+}
+
+}  // namespace
