@@ -14,15 +14,17 @@ namespace win16::kernel {
 template <class T>
 class HandleTable {
 public:
-    static constexpr uint16_t kMaxSlots = 8190;
+    // Handles of different kinds that programs may mix up (an instance and a
+    // module, say) can be kept apart by giving their tables ranges of their own.
+    explicit HandleTable(uint16_t base = 0, uint16_t max_slots = 8190) : base_(base), max_slots_(max_slots) {}
 
     // 0 when the table is full.
     uint16_t add(T value) {
         size_t slot;
-        if (!free_.empty() && (slots_.size() >= kMaxSlots || free_.size() > 64)) {
+        if (!free_.empty() && (slots_.size() >= max_slots_ || free_.size() > 64)) {
             slot = free_.front();
             free_.pop_front();
-        } else if (slots_.size() < kMaxSlots) {
+        } else if (slots_.size() < max_slots_) {
             slot = slots_.size();
             slots_.push_back(Slot{});
         } else {
@@ -69,16 +71,18 @@ private:
     };
 
     uint16_t make_handle(size_t slot) const {
-        return uint16_t(((slot + 1) << 3) | slots_[slot].generation);
+        return uint16_t(base_ + (((slot + 1) << 3) | slots_[slot].generation));
     }
     std::optional<size_t> slot_of(uint16_t handle) const {
-        if (handle < 8) return std::nullopt;
-        size_t slot = (handle >> 3) - 1;
+        if (handle < base_ + 8) return std::nullopt;
+        size_t slot = (size_t(handle - base_) >> 3) - 1;
         if (slot >= slots_.size() || !slots_[slot].value) return std::nullopt;
         if (slots_[slot].generation != (handle & 7)) return std::nullopt;
         return slot;
     }
 
+    uint16_t base_;
+    uint16_t max_slots_;
     std::vector<Slot> slots_;
     std::deque<size_t> free_;
 };

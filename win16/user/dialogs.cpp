@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/modules.h"
 #include "user/controls.h"
 #include "user/dialog_template.h"
 #include "user/dialogs.h"
@@ -36,7 +37,8 @@ HWND first_tab_stop(HWND dlg) {
 std::string key_of_template(const uint8_t* data, size_t size) {
     auto& known = state().template_keys;
     auto it = known.find(std::string(reinterpret_cast<const char*>(data), size));
-    return it == known.end() ? std::string() : it->second;
+    if (it != known.end()) return it->second;
+    return kernel::dialog_resource_key(data, size);
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ void Scheduler::shutdown() {
 }
 
 Task& Scheduler::start(const std::string& module, ProgramEntry entry, const std::string& command_line, int16_t show,
-                       bool resident, const std::string& path) {
+                       bool resident, const std::string& path, uint16_t module_handle) {
     auto task = std::make_unique<Task>();
+    task->module_handle = module_handle;
     task->id = next_id_++;
     task->module = module;
     task->entry = std::move(entry);
@@ -47,7 +48,7 @@ Task& Scheduler::start(const std::string& module, ProgramEntry entry, const std:
         task->context.module_directory = slash == std::string::npos ? "" : path.substr(0, slash);
     }
     for (auto& other : tasks_)
-        if (other->state != Task::State::finished && other->module == module) task->prev_instance = other->handle;
+        if (other->state != Task::State::finished && other->module_handle == module_handle) task->prev_instance = other->handle;
     Task* raw = task.get();
     tasks_.push_back(std::move(task));
     raw->handle = hooks_.register_task(*raw);

@@ -48,6 +48,7 @@ struct Task {
     std::string module;     // upper case
     std::string command_line;
     std::string path;       // DOS path of the program file, or ""
+    uint16_t module_handle = 0;  // its module
     int16_t show = SW_SHOWNORMAL;
     bool resident = false;  // a shell or driver: the session does not wait for it
     ProgramEntry entry;
@@ -80,7 +81,7 @@ public:
     ~Scheduler();
 
     Task& start(const std::string& module, ProgramEntry entry, const std::string& command_line, int16_t show,
-                bool resident, const std::string& path);
+                bool resident, const std::string& path, uint16_t module_handle);
 
     // On the session's host thread: runs tasks until no program but the
     // residents is left, Windows exits, or nothing can make progress.

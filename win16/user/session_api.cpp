@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "kernel/dos_path.h"
+#include "kernel/modules.h"
+#include "kernel/search_path.h"
 #include "user/window_manager.h"
 
 namespace win16 {
@@ -78,7 +80,8 @@ Result<uint16_t> Session::start_program(const std::string& module, const std::st
     HostBinding bind(*this);
     const ProgramEntry* entry = find_program(module);
     if (!entry) return make_error("no program named " + module + " is known to the platform");
-    user::Task& t = user::state().scheduler.start(upper(module), *entry, command_line, show, resident, "");
+    uint16_t handle = kernel::add_fileless_module(module);
+    user::Task& t = user::state().scheduler.start(upper(module), *entry, command_line, show, resident, "", handle);
     return uint16_t(t.handle);
 }
 
@@ -128,16 +131,42 @@ UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
     if (start == std::string::npos) return 2;
     size_t end = line.find(' ', start);
     std::string program = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string args = end == std::string::npos ? "" : line.substr(line.find_first_not_of(' ', end) == std::string::npos
-                                                                        ? line.size()
-                                                                        : line.find_first_not_of(' ', end));
-    std::string base = program.substr(program.find_last_of("\\/:") == std::string::npos ? 0 : program.find_last_of("\\/:") + 1);
-    std::string module = base.substr(0, base.find('.'));
-    const ProgramEntry* entry = find_program(module);
-    if (!entry) return 2;  // file not found
-    Task& t = state().scheduler.start(upper(module), *entry, args, INT16(fuCmdShow), false, "");
-    (void)t;
-    return 33;
+    size_t args_at = end == std::string::npos ? std::string::npos : line.find_first_not_of(' ', end);
+    std::string args = args_at == std::string::npos ? "" : line.substr(args_at);
+    std::string oem = program;
+    AnsiToOemBuff(oem.data(), oem.data(), UINT(oem.size()));
+    // A name without an extension is a program file with .EXE.
+    std::string file = oem;
+    if (file.find('.', file.find_last_of("\\/:") == std::string::npos ? 0 : file.find_last_of("\\/:")) == std::string::npos)
+        file += ".EXE";
+    kernel::ModuleLoad load = kernel::load_module_file(file, false);
+    uint16_t module = load.module;
+    std::string path;
+    std::string name;
+    if (load.error == 2 && kernel::is_bare_name(oem)) {
+        // A registered program may also be started by its name alone.
+        name = upper(file.substr(0, file.find('.')));
+        if (!find_program(name)) return 2;
+        module = kernel::add_fileless_module(name);
+    } else if (load.error) {
+        return load.error;
+    } else {
+        kernel::LoadedModule* m = kernel::find_module(module);
+        if (m->ne && m->ne->is_library()) {
+            kernel::release_module(module);
+            return 11;  // a library is no program
+        }
+        name = m->name;
+        path = m->path;
+    }
+    const ProgramEntry* entry = find_program(name);
+    if (!entry) {
+        kernel::notify(EventKind::note, "WinExec: " + path + " is a Windows program the platform cannot run (module " + name + ")");
+        kernel::release_module(module);
+        return 11;
+    }
+    Task& t = state().scheduler.start(name, *entry, args, INT16(fuCmdShow), false, path, module);
+    return t.handle;
 }
 
 BOOL ExitWindows(DWORD dwReturnCode, UINT reserved) {

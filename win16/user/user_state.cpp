@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/modules.h"
 #include "user/controls.h"
 #include "user/input.h"
 #include "user/snapshot.h"
@@ -30,7 +31,11 @@ UserState::~UserState() {
     scheduler.shutdown();
 }
 
-HTASK UserState::register_task(Task& task) { return task_handles.add(task.id); }
+HTASK UserState::register_task(Task& task) {
+    HTASK handle = task_handles.add(task.id);
+    if (task.module_handle) kernel::bind_instance(handle, task.module_handle);
+    return handle;
+}
 
 void UserState::task_started(Task& task) {
     std::string text = task.path.empty() ? task.module : task.path;
@@ -64,6 +69,8 @@ void UserState::task_ending(Task& task) {
 
 void UserState::task_gone(Task& task) {
     task_handles.remove(task.handle);
+    kernel::unbind_instance(task.handle);
+    if (task.module_handle) kernel::release_module(task.module_handle);
     kernel::notify(EventKind::program_ended, task.module + " (exit code " + std::to_string(task.exit_code) + ")");
 }
 

@@ -93,7 +93,8 @@ struct UserState : kernel::Subsystem, TaskHooks {
 
     std::vector<std::shared_ptr<WindowClass>> classes;
     kernel::HandleTable<std::unique_ptr<Window>> windows;
-    kernel::HandleTable<uint32_t> task_handles;  // HTASK to task id
+    // Task and instance handles stay below the module handles' range.
+    kernel::HandleTable<uint32_t> task_handles{32, 1900};  // HTASK to task id; 32 and up, as WinExec reports success
     std::vector<HWND> top_level;  // Z-order, topmost first
     HWND desktop = 0;
     HWND active = 0;

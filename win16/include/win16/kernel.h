@@ -157,6 +157,38 @@ UINT GlobalFlags(HGLOBAL hglb);
 DWORD GlobalCompact(DWORD dwMinFree);
 HGLOBAL GlobalHandle(const void *lpMem);
 
+/* ---- Modules and resources ------------------------------------------ */
+
+#define RT_CURSOR MAKEINTRESOURCE(1)
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
+#define RT_MENU MAKEINTRESOURCE(4)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+#define RT_FONTDIR MAKEINTRESOURCE(7)
+#define RT_FONT MAKEINTRESOURCE(8)
+#define RT_ACCELERATOR MAKEINTRESOURCE(9)
+#define RT_RCDATA MAKEINTRESOURCE(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
+#define RT_GROUP_ICON MAKEINTRESOURCE(14)
+
+/* Results below 32 are the errors of Windows 3.1 (2 file not found, 3 path
+ * not found, 11 not a Windows program, ...). */
+HINSTANCE LoadLibrary(LPCSTR lpszLibFileName);
+void FreeLibrary(HINSTANCE hinst);
+HMODULE GetModuleHandle(LPCSTR lpszModuleName);
+INT16 GetModuleUsage(HINSTANCE hinst);
+INT16 GetModuleFileName(HINSTANCE hinst, LPSTR lpszFileName, INT16 cbFileName);
+FARPROC GetProcAddress(HINSTANCE hinst, LPCSTR lpszProcName);
+
+HRSRC FindResource(HINSTANCE hinst, LPCSTR lpszName, LPCSTR lpszType);
+HGLOBAL LoadResource(HINSTANCE hinst, HRSRC hrsrc);
+void *LockResource(HGLOBAL hglb);
+BOOL FreeResource(HGLOBAL hglb);
+DWORD SizeofResource(HINSTANCE hinst, HRSRC hrsrc);
+/* Copies at most cbBuffer - 1 characters and a terminator; the length copied. */
+INT16 LoadString(HINSTANCE hinst, UINT idResource, LPSTR lpszBuffer, INT16 cbBuffer);
+
 /* ---- Atoms ------------------------------------------------------------ */
 
 #define MAKEINTATOM(i) ((LPCSTR)(uintptr_t)((WORD)(i)))

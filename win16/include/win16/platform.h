@@ -27,6 +27,12 @@ using ProgramEntry = std::function<int16_t(uint16_t, uint16_t, char*, int16_t)>;
 void register_program(const std::string& module, ProgramEntry entry);
 const ProgramEntry* find_program(const std::string& module);
 
+// A native driver: a module whose exported functions the platform supplies,
+// found by GetProcAddress. Drivers named in machine.ini load at boot.
+using DriverExports = std::vector<std::pair<std::string, void (*)()>>;
+void register_driver(const std::string& module, DriverExports exports);
+const DriverExports* find_driver(const std::string& module);
+
 enum class Cpu { i8086, i186, i286, i386, i486 };
 enum class DriveKind { fixed, removable, remote, cdrom };
 

@@ -61,6 +61,11 @@ typedef int16_t HFILE;
 typedef uint16_t ATOM;
 typedef DWORD COLORREF;
 
+typedef INT16 (*FARPROC)(void);
+
+/* A pointer whose value fits 16 bits is MAKEINTRESOURCE. */
+#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)((WORD)(i)))
+
 #define TRUE 1
 #define FALSE 0
 #ifndef NULL

@@ -21,7 +21,6 @@ typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
-typedef INT16 (*FARPROC)(void);
 
 typedef struct tagMSG {
     HWND hwnd;
@@ -66,8 +65,6 @@ typedef struct tagPAINTSTRUCT {
     BYTE rgbReserved[16];
 } PAINTSTRUCT, *LPPAINTSTRUCT;
 
-/* A pointer whose value fits 16 bits is MAKEINTRESOURCE. */
-#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)((WORD)(i)))
 
 /* ---- Window styles ---------------------------------------------------- */
 #include "styles.h"
