@@ -57,7 +57,8 @@ std::string boot_programs(win16::Session& session) {
             missing += (missing.empty() ? "" : ", ") + program;
             return;
         }
-        session.start_program(module_of(program), "", SW_SHOWNORMAL, resident);
+        if (!session.start_program(module_of(program), "", SW_SHOWNORMAL, resident))
+            missing += (missing.empty() ? "" : ", ") + program;
     };
     start(shell, true);
     for (const auto& p : startup) start(p, false);

@@ -175,7 +175,7 @@ TEST_F(SourcePath, AFloppyStartAsksForEachDisk) {
     std::vector<INT16> results;
     std::string source;
     INT16 current_drive = 0;
-    machine_.machine().insert_disk('A', 0);
+    ASSERT_TRUE(machine_.machine().insert_disk('A', 0));
     in_setup([&](HWND main) {
         lstrcpy(g_cOriginalPath, "A:\\");
         results.push_back(getInstallPath(main, &t_record, PROD_VIEWER, 2));

@@ -5,5 +5,6 @@
 #include "win16/types.h"
 #include "win16/kernel.h"
 #include "win16/user.h"
+#include "win16/gdi.h"
 
 #endif

@@ -1,4 +1,5 @@
 // The button class: push buttons, check boxes, radio buttons, group boxes.
+#include "gdi/look.h"
 #include "user/controls.h"
 #include "user/window_manager.h"
 
@@ -32,6 +33,39 @@ void check_in_group(HWND hwnd) {
             SendMessage(*it, BM_SETCHECK, 0, 0);
     }
     SendMessage(hwnd, BM_SETCHECK, 1, 0);
+}
+
+void paint(HWND hwnd, Window& w, const ButtonData& d) {
+    namespace look = gdi::look;
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    bool enabled = enabled_chain(w);
+    UINT type = button_type(w);
+    const char* text = w.text.c_str();
+    if (type == BS_GROUPBOX) {
+        look::paint_group_box(hdc, rc, text, w.font, enabled);
+    } else if (is_check_kind(type)) {
+        look::CheckState c;
+        c.check = d.check == 2 ? look::Check::indeterminate : d.check ? look::Check::checked : look::Check::unchecked;
+        c.pressed = d.pressed;
+        c.focused = d.focused;
+        c.enabled = enabled;
+        c.text_left = (w.style & BS_LEFTTEXT) != 0;
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+            look::paint_radio_button(hdc, rc, text, w.font, c);
+        else
+            look::paint_check_box(hdc, rc, text, w.font, c);
+    } else if (type != BS_OWNERDRAW) {
+        look::PushButtonState p;
+        p.pressed = d.pressed;
+        p.is_default = type == BS_DEFPUSHBUTTON;
+        p.focused = d.focused;
+        p.enabled = enabled;
+        look::paint_push_button(hdc, rc, text, w.font, p);
+    }
+    EndPaint(hwnd, &ps);
 }
 
 void clicked(HWND hwnd) {
@@ -132,6 +166,11 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ENABLE:
         redraw(hwnd);
         return 0;
+    case WM_PAINT:
+        paint(hwnd, *w, d);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the paint covers it all
     case WM_SETTEXT: {
         LRESULT r = DefWindowProc(hwnd, msg, wparam, lparam);
         redraw(hwnd);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/display.h"
+#include "gdi/look.h"
 #include "user/controls.h"
 #include "user/window_manager.h"
 
@@ -44,15 +46,65 @@ bool replace_selection(HWND hwnd, Window& w, EditData& d, const std::string& ins
     return true;
 }
 
+namespace look = gdi::look;
+
+RECT text_area(HWND hwnd) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    return look::edit_text_area(rc, false);
+}
+
+// Lines as they show: broken at the line breaks and between words at the
+// right edge.
 int line_count(const Window& w) {
-    int lines = 1;
-    for (size_t p = w.text.find("\r\n"); p != std::string::npos; p = w.text.find("\r\n", p + 2)) ++lines;
-    return lines;
+    RECT area = text_area(w.hwnd);
+    auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
+    return std::max<int>(1, int(lines.size()));
+}
+
+int visible_lines(const Window& w) {
+    RECT area = text_area(w.hwnd);
+    TEXTMETRIC tm{};
+    gdi::font_metrics(w.font ? w.font : HFONT(GetStockObject(SYSTEM_FONT)), &tm);
+    return std::max(1, (area.bottom - area.top) / std::max<int>(1, tm.tmHeight));
+}
+
+// A single line scrolls so that the caret stays in sight.
+void keep_caret_visible(const Window& w, EditData& d) {
+    RECT area = text_area(w.hwnd);
+    int width = area.right - area.left;
+    int caret = std::clamp(d.sel_end, 0, int(w.text.size()));
+    if (caret < d.scroll) d.scroll = caret;
+    auto extent = [&](int from, int to) { return int(gdi::text_extent(w.font, w.text.c_str() + from, to - from).cx); };
+    while (d.scroll < caret && extent(d.scroll, caret) >= width) ++d.scroll;
+}
+
+void paint(HWND hwnd, Window& w, EditData& d) {
+    bool several = multiline(w);
+    if (!several) keep_caret_visible(w, d);
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    look::EditState e;
+    e.text = w.text.c_str();
+    e.first_visible = several ? 0 : d.scroll;
+    e.first_line = several ? d.scroll : 0;
+    e.selection_start = d.sel_start;
+    e.selection_end = d.sel_end;
+    e.caret = d.focused && !read_only(w) ? d.sel_end : -1;
+    e.focused = d.focused;
+    e.enabled = enabled_chain(w);
+    e.border = false;  // a border is the window's frame
+    e.multiline = several;
+    e.password = (w.style & ES_PASSWORD) ? '*' : 0;
+    look::paint_edit(hdc, rc, w.font, e);
+    EndPaint(hwnd, &ps);
 }
 
 void scroll_lines(HWND hwnd, EditData& d, const Window& w, int delta) {
     int before = d.scroll;
-    d.scroll = std::clamp(d.scroll + delta, 0, std::max(0, line_count(w) - 1));
+    d.scroll = std::clamp(d.scroll + delta, 0, std::max(0, line_count(w) - visible_lines(w)));
     if (d.scroll != before) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -68,8 +120,8 @@ void key_down(HWND hwnd, Window& w, EditData& d, UINT vk) {
         switch (vk) {
         case VK_UP: scroll_lines(hwnd, d, w, -1); return;
         case VK_DOWN: scroll_lines(hwnd, d, w, 1); return;
-        case VK_PRIOR: scroll_lines(hwnd, d, w, -8); return;
-        case VK_NEXT: scroll_lines(hwnd, d, w, 8); return;
+        case VK_PRIOR: scroll_lines(hwnd, d, w, -visible_lines(w)); return;
+        case VK_NEXT: scroll_lines(hwnd, d, w, visible_lines(w)); return;
         default: break;
         }
     }
@@ -209,6 +261,11 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
+    case WM_PAINT:
+        paint(hwnd, *w, d);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the paint covers it all
     default:
         return DefWindowProc(hwnd, msg, wparam, lparam);
     }

@@ -1,14 +1,125 @@
+// Painting the windows on the screen: update regions, the device contexts
+// of windows clipped to what of them is visible, frames and captions,
+// backgrounds, and the desktop.
 #include "user/painting.h"
 
 #include <algorithm>
 
+#include "gdi/display.h"
+#include "gdi/look.h"
+#include "user/controls.h"
 #include "user/dialogs.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
+namespace {
+
+namespace look = gdi::look;
+
+// Rectangles of `area` not covered by `cover`.
+std::vector<RECT> subtract(const std::vector<RECT>& area, const RECT& cover) {
+    std::vector<RECT> out;
+    for (const RECT& r : area) {
+        RECT c = rect_intersection(r, cover);
+        if (rect_empty(c)) {
+            out.push_back(r);
+            continue;
+        }
+        if (r.top < c.top) out.push_back(RECT{r.left, r.top, r.right, c.top});
+        if (c.bottom < r.bottom) out.push_back(RECT{r.left, c.bottom, r.right, r.bottom});
+        if (r.left < c.left) out.push_back(RECT{r.left, c.top, c.left, c.bottom});
+        if (c.right < r.right) out.push_back(RECT{c.right, c.top, r.right, c.bottom});
+    }
+    return out;
+}
+
+RECT screen_bounds() {
+    const auto& spec = state().session.machine.spec();
+    return RECT{0, 0, INT16(spec.screen_width), INT16(spec.screen_height)};
+}
+
+// What of `area` (screen coordinates) the window may draw on: inside its
+// parents' client areas and the screen, and not under the top-level windows
+// above its own.
+std::vector<RECT> visible_part(const Window& w, RECT area) {
+    area = rect_intersection(area, screen_bounds());
+    for (const Window* p = w.parent ? window(w.parent) : nullptr; p; p = p->parent ? window(p->parent) : nullptr)
+        area = rect_intersection(area, client_rect_screen(*p));
+    if (rect_empty(area) || !visible_chain(w)) return {};
+    std::vector<RECT> visible{area};
+    HWND top = top_level_of(w.hwnd);
+    for (HWND h : state().top_level) {
+        if (h == top) break;
+        Window* above = window(h);
+        if (above && visible_chain(*above)) visible = subtract(visible, above->rect);
+    }
+    return visible;
+}
+
+HDC open_for(HWND hwnd, bool whole_window, const RECT* clip_client) {
+    Window* w = window(hwnd);
+    if (!w) {
+        HDC hdc = gdi::open_display_dc(POINT{0, 0}, {screen_bounds()});
+        return hdc;
+    }
+    RECT area = whole_window ? w->rect : client_rect_screen(*w);
+    POINT origin{area.left, area.top};
+    if (clip_client) {
+        RECT c = *clip_client;
+        RECT screen_clip{INT16(c.left + area.left), INT16(c.top + area.top), INT16(c.right + area.left),
+                         INT16(c.bottom + area.top)};
+        area = rect_intersection(area, screen_clip);
+    }
+    return gdi::open_display_dc(origin, visible_part(*w, area));
+}
+
+look::FrameStyle frame_style(const Window& w) {
+    look::FrameStyle f;
+    bool modal = (w.ex_style & WS_EX_DLGMODALFRAME) || ((w.style & WS_DLGFRAME) && !(w.style & WS_BORDER));
+    if (modal)
+        f.kind = look::FrameKind::dialog;
+    else if (w.style & WS_THICKFRAME)
+        f.kind = look::FrameKind::thick;
+    else if (w.style & WS_BORDER)
+        f.kind = look::FrameKind::border;
+    else
+        f.kind = look::FrameKind::none;
+    f.caption = (w.style & WS_CAPTION) == WS_CAPTION;
+    f.system_menu = f.caption && (w.style & WS_SYSMENU);
+    // The box styles share their bits with WS_GROUP and WS_TABSTOP: they
+    // mean boxes only on a window with a caption.
+    f.minimize_box = f.caption && !w.parent && (w.style & WS_MINIMIZEBOX);
+    f.maximize_box = f.caption && !w.parent && (w.style & WS_MAXIMIZEBOX);
+    f.maximized = (w.style & WS_MAXIMIZE) != 0;
+    f.active = state().active == w.hwnd;
+    return f;
+}
+
+void paint_scroll_bar(HDC hdc, const RECT& bar) {
+    HBRUSH track = gdi::system_colour_brush(COLOR_SCROLLBAR);
+    FillRect(hdc, &bar, track);
+    FrameRect(hdc, &bar, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    int side = bar.right - bar.left;
+    for (int end = 0; end < 2; ++end) {
+        RECT box = end == 0 ? RECT{bar.left, bar.top, bar.right, INT16(bar.top + side)}
+                            : RECT{bar.left, INT16(bar.bottom - side), bar.right, bar.bottom};
+        FillRect(hdc, &box, gdi::system_colour_brush(COLOR_BTNFACE));
+        FrameRect(hdc, &box, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        // The arrow: a small black triangle, pointing out of the bar.
+        int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+        for (int row = 0; row < 4; ++row) {
+            int y = end == 0 ? cy - 2 + row : cy + 1 - row;
+            MoveTo(hdc, INT16(cx - row), INT16(y));
+            LineTo(hdc, INT16(cx + row + 1), INT16(y));
+        }
+    }
+}
+
+}  // namespace
 
 void invalidate_all(Window& w, bool erase) {
     w.needs_paint = true;
+    w.needs_frame = true;
     w.needs_erase = w.needs_erase || erase;
     RECT client;
     GetClientRect(w.hwnd, &client);
@@ -17,51 +128,91 @@ void invalidate_all(Window& w, bool erase) {
         if (Window* cw = window(c)) invalidate_all(*cw, erase);
 }
 
+void paint_desktop_area(const RECT& screen_rect) {
+    std::vector<RECT> uncovered{rect_intersection(screen_rect, screen_bounds())};
+    for (HWND h : state().top_level) {
+        Window* w = window(h);
+        if (w && visible_chain(*w)) uncovered = subtract(uncovered, w->rect);
+    }
+    if (uncovered.empty() || rect_empty(uncovered.front())) return;
+    HDC hdc = gdi::open_display_dc(POINT{0, 0}, uncovered);
+    look::paint_desktop(hdc, screen_rect);
+    gdi::close_display_dc(hdc);
+}
+
 void expose(const RECT& screen_rect) {
     for (HWND h : state().top_level) {
         Window* w = window(h);
         if (!w || !visible_chain(*w)) continue;
         if (!rect_empty(rect_intersection(w->rect, screen_rect))) invalidate_all(*w, true);
     }
+    paint_desktop_area(screen_rect);
 }
 
-void paint_frame(HWND hwnd) { (void)hwnd; }
+void paint_frame(HWND hwnd) {
+    Window* w = window(hwnd);
+    if (!w || !visible_chain(*w)) return;
+    w->needs_frame = false;
+    look::FrameStyle style = frame_style(*w);
+    bool scroll = (w->style & WS_VSCROLL) != 0;
+    if (style.kind == look::FrameKind::none && !style.caption && !scroll) return;
+    HDC hdc = open_for(hwnd, true, nullptr);
+    RECT whole{0, 0, INT16(w->rect.right - w->rect.left), INT16(w->rect.bottom - w->rect.top)};
+    look::paint_frame(hdc, whole, style, w->text.c_str());
+    if (scroll) {
+        RECT client = client_rect_screen(*w);
+        RECT bar{INT16(client.right - w->rect.left), INT16(client.top - w->rect.top),
+                 INT16(client.right - w->rect.left + GetSystemMetrics(SM_CXVSCROLL)), INT16(client.bottom - w->rect.top)};
+        paint_scroll_bar(hdc, bar);
+    }
+    ReleaseDC(hwnd, hdc);
+}
 
 bool erase_background(HWND hwnd, HDC hdc) {
-    (void)hwnd;
-    (void)hdc;
+    Window* w = window(hwnd);
+    if (!w || !hdc) return false;
+    HBRUSH brush = w->cls ? w->cls->background : 0;
+    if (!brush && dynamic_cast<DialogData*>(w->data.get())) brush = default_control_brush();
+    if (!brush) return false;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(hdc, &client, brush);
     return true;
 }
 
-HBRUSH default_control_brush() { return 0; }
+HBRUSH default_control_brush() { return gdi::system_colour_brush(COLOR_WINDOW); }
+
+FrameInsets frame_insets(DWORD style, DWORD ex_style) {
+    Window probe;
+    probe.style = style;
+    probe.ex_style = ex_style;
+    look::FrameStyle f = frame_style(probe);
+    RECT in = look::frame_insets(f);
+    FrameInsets out{in.left, in.top, in.right, in.bottom};
+    if (style & WS_VSCROLL) out.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL) out.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    return out;
+}
 
 DialogFont dialog_font(const std::string& face, int points) {
     DialogFont f;
-    if (face.empty() || points <= 0) {
-        f.base_x = 7;  // the system font
-        f.base_y = 16;
+    f.font = face.empty() || points <= 0 ? HFONT(GetStockObject(SYSTEM_FONT)) : gdi::font_for(face.c_str(), points, true);
+    TEXTMETRIC tm{};
+    if (gdi::font_metrics(f.font, &tm)) {
+        f.base_x = std::max<int>(1, tm.tmAveCharWidth);
+        f.base_y = std::max<int>(1, tm.tmHeight);
     }
     return f;
 }
 
 TextSize measure_text(const std::string& text, int max_width, HFONT font) {
-    (void)font;
-    const int char_w = 7, line_h = 16;
-    TextSize size;
-    int lines = 0, longest = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        int w = int(end - start) * char_w;
-        int wrapped = max_width > 0 ? std::max(1, (w + max_width - 1) / max_width) : 1;
-        lines += wrapped;
-        longest = std::max(longest, std::min(w, max_width > 0 ? max_width : w));
-        start = end + 1;
-    }
-    size.width = longest;
-    size.height = lines * line_h;
-    return size;
+    HDC hdc = gdi::open_display_dc(POINT{0, 0}, {});
+    HGDIOBJ old = SelectObject(hdc, font ? font : HFONT(GetStockObject(SYSTEM_FONT)));
+    RECT r{0, 0, INT16(max_width), 0};
+    DrawText(hdc, text.c_str(), INT16(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(hdc, old);
+    gdi::close_display_dc(hdc);
+    return TextSize{r.right - r.left, r.bottom - r.top};
 }
 
 }  // namespace win16::user
@@ -79,6 +230,7 @@ void InvalidateRect(HWND hwnd, const RECT* lprc, BOOL fErase) {
     if (!hwnd) {
         for (HWND h : state().top_level)
             if (Window* w = window(h)) invalidate_all(*w, fErase);
+        paint_desktop_area(RECT{0, 0, 0x7FFF, 0x7FFF});
         return;
     }
     Window* w = window(hwnd);
@@ -115,8 +267,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps) {
     Window* w = window(hwnd);
     *lpps = PAINTSTRUCT{};
     if (!w) return 0;
-    lpps->hdc = GetDC(hwnd);
-    lpps->rcPaint = w->needs_paint ? w->update : RECT{0, 0, 0, 0};
+    if (w->needs_frame) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    w = window(hwnd);
+    if (!w) return 0;
+    RECT update = w->needs_paint ? w->update : RECT{0, 0, 0, 0};
+    lpps->hdc = open_for(hwnd, false, &update);
+    lpps->rcPaint = update;
     bool erase = w->needs_erase;
     w->needs_paint = w->needs_erase = false;
     if (erase) lpps->fErase = SendMessage(hwnd, WM_ERASEBKGND, lpps->hdc, 0) ? FALSE : TRUE;
@@ -125,19 +281,14 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT lpps) {
 
 void EndPaint(HWND hwnd, const PAINTSTRUCT* lpps) { ReleaseDC(hwnd, lpps->hdc); }
 
-HDC GetDC(HWND hwnd) {
-    (void)hwnd;
-    return 0;
-}
+HDC GetDC(HWND hwnd) { return open_for(hwnd, false, nullptr); }
 
-HDC GetWindowDC(HWND hwnd) {
-    (void)hwnd;
-    return 0;
-}
+HDC GetWindowDC(HWND hwnd) { return open_for(hwnd, true, nullptr); }
 
 INT16 ReleaseDC(HWND hwnd, HDC hdc) {
     (void)hwnd;
-    (void)hdc;
+    if (!hdc) return 0;
+    win16::gdi::close_display_dc(hdc);
     return 1;
 }
 

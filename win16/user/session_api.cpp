@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "gdi/display.h"
 #include "kernel/dos_path.h"
 #include "kernel/modules.h"
 #include "kernel/search_path.h"
@@ -112,6 +113,19 @@ void Session::remove_observer(Observer* observer) {
 void Session::set_simulated_time(bool simulated) { impl_->clock.set_simulated(simulated); }
 
 uint64_t Session::now_ms() { return impl_->clock.now(); }
+
+Result<void> Session::write_screenshot(const std::string& host_path, uint16_t window) {
+    HostBinding bind(*this);
+    user::state();  // the desktop is painted from the first moment
+    RECT area{};
+    if (window) {
+        user::Window* w = user::window(window);
+        if (!w) return make_error("no window " + std::to_string(window) + " to take a picture of");
+        area = w->rect;
+    }
+    if (!gdi::write_png(host_path, window ? &area : nullptr)) return make_error(host_path + ": cannot be written");
+    return {};
+}
 
 void Session::note(const std::string& text) {
     HostBinding bind(*this);

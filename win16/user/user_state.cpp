@@ -7,6 +7,7 @@
 #include "kernel/modules.h"
 #include "user/controls.h"
 #include "user/input.h"
+#include "user/painting.h"
 #include "user/snapshot.h"
 #include "user/window_manager.h"
 
@@ -24,6 +25,11 @@ UserState::UserState(Session::Impl& s) : session(s), scheduler(*s.owner, *this) 
     Window* raw = desk.get();
     desktop = windows.add(std::move(desk));
     raw->hwnd = desktop;
+}
+
+void UserState::paint_desktop() {
+    // The screen starts as the desktop shows it, before any window.
+    paint_desktop_area(RECT{0, 0, INT16(session.machine.spec().screen_width), INT16(session.machine.spec().screen_height)});
 }
 
 UserState::~UserState() {
@@ -125,7 +131,10 @@ std::string UserState::describe_waiting() {
 
 UserState& state() {
     Session::Impl& s = kernel::session();
-    if (!s.user) s.user = std::make_unique<UserState>(s);
+    if (!s.user) {
+        s.user = std::make_unique<UserState>(s);
+        static_cast<UserState&>(*s.user).paint_desktop();
+    }
     return static_cast<UserState&>(*s.user);
 }
 

@@ -59,6 +59,7 @@ struct Window {
     bool destroying = false;
     bool needs_paint = false;
     bool needs_erase = false;
+    bool needs_frame = false;  // the frame and caption are to be painted again
     RECT update{};  // client coordinates
     HFONT font = 0;
     std::unique_ptr<WindowData> data;
@@ -87,6 +88,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
     void poll() override;
     uint64_t next_timer_due() override;
     std::string describe_waiting() override;
+    void paint_desktop();
 
     Session::Impl& session;
     Scheduler scheduler;

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/look.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
 namespace {
 
-constexpr int kBorder = 1;
-constexpr int kFrame = 4;
-constexpr int kDialogFrame = 4;
-constexpr int kCaption = 20;
+constexpr int kBorder = gdi::look::kBorder;
+constexpr int kFrame = gdi::look::kFrame;
+constexpr int kDialogFrame = gdi::look::kDialogFrame;
+constexpr int kCaption = gdi::look::kCaption + 1;  // with the border line above the bar
 constexpr int kScrollBar = 17;
 
 // Each new overlapped window with a default position steps down and right.
@@ -53,23 +54,6 @@ RECT rect_union(const RECT& a, const RECT& b) {
     if (rect_empty(a)) return b;
     if (rect_empty(b)) return a;
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-FrameInsets frame_insets(DWORD style, DWORD ex_style) {
-    FrameInsets f;
-    int frame = 0;
-    bool modal_frame = (ex_style & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !(style & WS_BORDER));
-    if (modal_frame)
-        frame = kDialogFrame;
-    else if (style & WS_THICKFRAME)
-        frame = kFrame;
-    else if (style & WS_BORDER)
-        frame = kBorder;
-    f.left = f.right = f.top = f.bottom = frame;
-    if ((style & WS_CAPTION) == WS_CAPTION) f.top += kCaption - kBorder;
-    if (style & WS_VSCROLL) f.right += kScrollBar;
-    if (style & WS_HSCROLL) f.bottom += kScrollBar;
-    return f;
 }
 
 RECT client_rect_screen(const Window& w) {

@@ -127,6 +127,8 @@ public:
     // task waits; real time follows the wall clock.
     void set_simulated_time(bool simulated);
     uint64_t now_ms();
+    // The screen (or one window of it, by handle) as a PNG file.
+    Result<void> write_screenshot(const std::string& host_path, uint16_t window = 0);
     // A remark for the observers (a driver's note, say), stamped with the clock.
     void note(const std::string& text);
 

@@ -61,7 +61,8 @@ typedef int16_t HFILE;
 typedef uint16_t ATOM;
 typedef DWORD COLORREF;
 
-typedef INT16 (*FARPROC)(void);
+/* void (*)(void): the function type a cast to any other leaves as it is. */
+typedef void (*FARPROC)(void);
 
 /* A pointer whose value fits 16 bits is MAKEINTRESOURCE. */
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)((WORD)(i)))

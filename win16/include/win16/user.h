@@ -491,6 +491,17 @@ void MapDialogRect(HWND hwndDlg, LPRECT lprc);
 INT16 MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
 void MessageBeep(UINT uAlert);
 
+/* ---- Resources of USER ------------------------------------------------- */
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+HBITMAP LoadBitmap(HINSTANCE hinst, LPCSTR lpszBitmap);
+HICON LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon);
+HCURSOR LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor);
+
 /* ---- Programs and Windows itself --------------------------------------- */
 UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow);
 BOOL ExitWindows(DWORD dwReturnCode, UINT reserved);

@@ -1,0 +1,193 @@
+#include "gdi/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace win16::gdi {
+namespace {
+
+// The vertical metrics every DejaVu face shares (hhea ascender and
+// descender in font units). Cells are computed from them rather than from
+// the loaded face, so that layout does not depend on the font file at all.
+constexpr int kUnitsPerEm = 2048;
+constexpr int kAscender = 1901;
+constexpr int kDescender = 483;
+// Larger characters are drawn at this size: no dialog wants more, and each
+// glyph is kept as a list of its pixels.
+constexpr int kMaxPixelsPerEm = 160;
+
+int scaled(int units, int pixels_per_em) { return (units * pixels_per_em + kUnitsPerEm / 2) / kUnitsPerEm; }
+int cell_height(int pixels_per_em) { return scaled(kAscender, pixels_per_em) + scaled(kDescender, pixels_per_em); }
+
+const char* file_name(Typeface typeface, bool bold, bool italic) {
+    static const char* const names[2][2][2] = {
+        {{"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Oblique.ttf"},
+         {"DejaVuSansCondensed-Bold.ttf", "DejaVuSansCondensed-BoldOblique.ttf"}},
+        {{"DejaVuSansMono.ttf", "DejaVuSansMono-Oblique.ttf"},
+         {"DejaVuSansMono-Bold.ttf", "DejaVuSansMono-BoldOblique.ttf"}},
+    };
+    return names[typeface == Typeface::mono][bold][italic];
+}
+
+// Windows-1252 to Unicode; the holes of the code page map to nothing.
+uint32_t unicode_of(uint8_t c) {
+    static const uint16_t high[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (c >= 0x80 && c < 0xA0) return high[c - 0x80];
+    return c;
+}
+
+}  // namespace
+
+class FontLibrary {
+public:
+    FontLibrary() {
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    }
+    ~FontLibrary() {
+        if (library_) FT_Done_FreeType(library_);
+    }
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    FT_Face open(const FontRequest& request) {
+        if (!library_) return nullptr;
+        const std::string path = std::string(LV_FONT_DIR) + "/" + file_name(request.typeface, request.bold, request.italic);
+        FT_Face face = nullptr;
+        if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) return nullptr;
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(request.pixels_per_em)) != 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+        return face;
+    }
+
+private:
+    FT_Library library_ = nullptr;
+};
+
+void RenderedFont::FaceDeleter::operator()(void* face) const { FT_Done_Face(static_cast<FT_Face>(face)); }
+
+RenderedFont::RenderedFont(std::shared_ptr<FontLibrary> library, const FontRequest& request)
+    : library_(std::move(library)), face_(library_->open(request)), pixels_per_em_(request.pixels_per_em) {
+    compute_metrics(request);
+}
+
+RenderedFont::~RenderedFont() {
+    // The face goes before the library that made it.
+    face_.reset();
+}
+
+const Glyph& RenderedFont::glyph(uint8_t ansi) const {
+    auto& slot = glyphs_[ansi];
+    if (slot) return *slot;
+    slot = std::make_unique<Glyph>();
+    auto face = static_cast<FT_Face>(face_.get());
+    if (!face) {
+        slot->advance = (pixels_per_em_ + 1) / 2;
+        return *slot;
+    }
+    const uint32_t code = unicode_of(ansi);
+    const FT_UInt index = code ? FT_Get_Char_Index(face, code) : 0;
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
+    const FT_GlyphSlot g = face->glyph;
+    slot->advance = int((g->advance.x + 32) >> 6);
+    const FT_Bitmap& bm = g->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return *slot;
+    slot->left = g->bitmap_left;
+    slot->top = g->bitmap_top;
+    slot->width = int(bm.width);
+    slot->height = int(bm.rows);
+    for (int y = 0; y < slot->height; ++y) {
+        const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+        for (int x = 0; x < slot->width; ++x)
+            if ((row[x >> 3] >> (7 - (x & 7))) & 1) slot->dots.push_back({int16_t(x), int16_t(y)});
+    }
+    return *slot;
+}
+
+void Glyph::compute_offsets(int stride) const {
+    offsets_.clear();
+    for (const Dot d : dots) offsets_.push_back(int32_t(d.y) * stride + d.x);
+    offsets_stride_ = stride;
+}
+
+int RenderedFont::width(const char* text, int count) const {
+    int w = 0;
+    for (int i = 0; i < count; ++i) w += advance(uint8_t(text[i]));
+    return w;
+}
+
+void RenderedFont::compute_metrics(const FontRequest& request) {
+    TEXTMETRIC& tm = metrics_;
+    const int ppem = request.pixels_per_em;
+    tm.tmAscent = INT16(request.ascent ? request.ascent : scaled(kAscender, ppem));
+    tm.tmDescent = INT16(scaled(kDescender, ppem));
+    tm.tmHeight = INT16(tm.tmAscent + tm.tmDescent);
+    tm.tmInternalLeading = INT16(std::max(0, tm.tmHeight - ppem));
+    tm.tmExternalLeading = 0;
+    // The average over the letters, as the dialog manager's base units
+    // want it: what a line of ordinary text takes per character.
+    int letters = 0;
+    for (int c = 'a'; c <= 'z'; ++c) letters += advance(uint8_t(c));
+    for (int c = 'A'; c <= 'Z'; ++c) letters += advance(uint8_t(c));
+    tm.tmAveCharWidth = INT16((letters / 26 + 1) / 2);
+    int widest = 0;
+    for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, advance(uint8_t(c)));
+    tm.tmMaxCharWidth = INT16(widest);
+    tm.tmWeight = INT16(request.bold ? FW_BOLD : FW_NORMAL);
+    tm.tmItalic = request.italic ? 1 : 0;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x80;
+    tm.tmBreakChar = 0x20;
+    tm.tmPitchAndFamily = request.typeface == Typeface::mono ? FF_MODERN : (FF_SWISS | TMPF_FIXED_PITCH);
+    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+}
+
+FontEngine::FontEngine() : library_(std::make_shared<FontLibrary>()) {}
+FontEngine::~FontEngine() = default;
+
+std::shared_ptr<const RenderedFont> FontEngine::get(const FontRequest& request) {
+    auto& font = fonts_[request];
+    if (!font) font = std::make_shared<RenderedFont>(library_, request);
+    return font;
+}
+
+int pixels_for_points(int points) { return (points * 96 + 36) / 72; }
+
+FontRequest request_for(const LOGFONT& lf) {
+    FontRequest r;
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    for (char& c : face) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool fixed_face = !std::strcmp(face, "courier") || !std::strcmp(face, "courier new") ||
+                            !std::strcmp(face, "terminal") || !std::strcmp(face, "fixedsys");
+    const bool fixed_pitch = (lf.lfPitchAndFamily & 0x03) == FIXED_PITCH;
+    const bool modern = (lf.lfPitchAndFamily & 0xF0) == FF_MODERN;
+    r.typeface = (fixed_face || fixed_pitch || modern) ? Typeface::mono : Typeface::sans;
+    r.bold = lf.lfWeight >= FW_SEMIBOLD;
+    r.italic = lf.lfItalic != 0;
+    if (lf.lfHeight < 0) {
+        r.pixels_per_em = std::min(kMaxPixelsPerEm, -int(lf.lfHeight));
+    } else if (lf.lfHeight > 0) {
+        // The largest size whose cell fits the height asked for.
+        int ppem = 1;
+        while (ppem < kMaxPixelsPerEm && cell_height(ppem + 1) <= lf.lfHeight) ++ppem;
+        r.pixels_per_em = ppem;
+    } else {
+        r.pixels_per_em = 13;  // the system font's size
+    }
+    return r;
+}
+
+}  // namespace win16::gdi
