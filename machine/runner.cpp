@@ -7,6 +7,7 @@
 #include "machine/answers.h"
 #include "machine/machine_file.h"
 #include "machine/programs.h"
+#include "machine/screenshots.h"
 #include "machine/script_driver.h"
 #include "machine/transcript.h"
 #include "win16/platform.h"
@@ -90,7 +91,10 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     std::unique_ptr<Transcript> transcript;
     if (transcript_stream) transcript = std::make_unique<Transcript>(*transcript_stream);
     AnswerRecorder recorder(*machine.value());
-    ScriptDriver driver(answers.get(), nullptr);
+    ScriptDriver script(answers.get(), nullptr);
+    std::unique_ptr<ScreenshotDriver> shots;
+    if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(script, options.shots_dir);
+    win16::Driver& driver = shots ? static_cast<win16::Driver&>(*shots) : script;
 
     RunReport report;
     bool program_started = false;
@@ -99,7 +103,8 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         ++report.sessions;
         session->set_simulated_time(!options.real_time);
         session->set_driver(&driver);
-        driver.set_session(session.get());
+        script.set_session(session.get());
+        if (shots) shots->set_session(session.get());
         if (transcript) session->add_observer(transcript.get());
         if (!options.record_file.empty()) session->add_observer(&recorder);
         std::string missing = boot_programs(*session);
@@ -117,8 +122,9 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         }
         if (result.end == win16::Session::End::stuck || result.end == win16::Session::End::limit) {
             report.ok = false;
-            report.message = driver.error() ? *driver.error() : result.message;
+            report.message = script.error() ? *script.error() : result.message;
         }
+        if (shots) shots->final_shot();
         if (transcript) transcript->note(end_time, report.ok ? "run ended" : "run failed: " + report.message);
         break;
     }

@@ -22,6 +22,7 @@ struct RunOptions {
     bool unattended = false;      // take every dialog's default button
     std::string record_file;      // write the answers given in this run
     std::string transcript_file;  // "-" for standard output
+    std::string shots_dir;        // screenshots of every dialog and of the end
     bool real_time = false;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;
 };

@@ -19,6 +19,8 @@ Windows restarts. The user is played by a driver:
   --unattended       take every dialog's default button
   --record FILE      write the answers given in this run to FILE
   --transcript FILE  write the transcript of the run to FILE ('-': stdout)
+  --shots DIR        a PNG screenshot in DIR each time a dialog or message box
+                     appears, and one when the run ends (001-..., 002-...)
   --real-time        let the clock follow the wall clock (default: simulated
                      time, where waiting costs nothing)
   --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400)
@@ -43,6 +45,7 @@ int run_command(const Args& args) {
         else if (take_option(args, i, "--answers", v)) options.answers_file = v;
         else if (take_option(args, i, "--record", v)) options.record_file = v;
         else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
+        else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
         else if (take_option(args, i, "--time-limit", v)) {
             char* end = nullptr;
             unsigned long long s = std::strtoull(v.c_str(), &end, 10);

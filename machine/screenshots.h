@@ -1,0 +1,34 @@
+// Screenshots of a run: one each time a dialog or message box appears (taken
+// when the session next waits for the user, so the window has painted), and
+// one when the run ends. Named so that they sort in order.
+#pragma once
+
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "win16/platform.h"
+#include "win16/session_io.h"
+
+namespace machine {
+
+class ScreenshotDriver : public win16::Driver {
+public:
+    ScreenshotDriver(win16::Driver& inner, std::string directory);
+    void set_session(win16::Session* session) { session_ = session; }
+    bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
+    bool wants_polls() const override { return inner_.wants_polls(); }
+    void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override { inner_.on_poll(snapshot, input); }
+    void final_shot();
+    int shots() const { return count_; }
+
+private:
+    void take(const std::string& what);
+    win16::Driver& inner_;
+    std::string directory_;
+    win16::Session* session_ = nullptr;
+    std::set<std::tuple<HWND, std::string, int>> seen_;
+    int count_ = 0;
+};
+
+}  // namespace machine
