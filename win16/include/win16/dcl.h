@@ -29,7 +29,7 @@ typedef UINT (*DCL_WRITE_PROC)(char *buff, UINT *size);
 #define DCL_ASCII 1
 
 #define DCL_WORK_BUFFER_SIZE 35256
-#define DCL_IMPLODE_WORK_SIZE 204800
+#define DCL_IMPLODE_WORK_SIZE 229376
 
 /* work_buff: DCL_WORK_BUFFER_SIZE bytes, any alignment. */
 UINT EXPLODE(DCL_READ_PROC read, DCL_WRITE_PROC write, char *work_buff);

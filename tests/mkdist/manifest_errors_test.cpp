@@ -1,0 +1,60 @@
+// Manifests that mkdist refuses, each with the line at fault.
+#include "fixture.h"
+
+namespace mkdist_test {
+namespace {
+
+TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
+    make_file("src/A.DAT", 1000);
+    make_file("src/BIG.DAT", 9000);
+    const struct {
+        const char* what;
+        std::string groups;
+        std::string at;  // text on the line at fault
+        std::string says;
+    } cases[] = {
+        {"unknown group", "[Extras]\nFile-1=src/A.DAT,N,.\n", "[Extras]", "not in the table of groups"},
+        {"gap in a list", "[ViewerPgm]\nFile-1=src/A.DAT,N,.\nFile-3=src/A.DAT,N,.,B.DAT\n", "File-3",
+         "File-2 is missing"},
+        {"list from 0", "[ViewerPgm]\nINI-0=WIN.INI,a,b,c\n", "INI-0", "a number from 1"},
+        {"missing source", "[ViewerPgm]\nFile-1=src/NONE.DAT,N,.\n", "File-1", "not found"},
+        {"long name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,LONGERNAME.DAT\n", "File-1", "not a valid 8.3"},
+        {"name with a path", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,..\\A.DAT\n", "File-1", "not a valid 8.3"},
+        {"device name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,CON.TXT\n", "File-1", "not a valid 8.3"},
+        {"file larger than a disk", "[HelpFile]\nFile-1=src/BIG.DAT,N,.\n", "File-1", "does not fit on one disk"},
+        {"bad directory", "[ViewerPgm]\nFile-1=src/A.DAT,N,C:\\WINDOWS\n", "File-1", "not a directory field"},
+        {"bad method", "[ViewerPgm]\nFile-1=src/A.DAT,7,.\n", "File-1", "is not a letter"},
+        {"file lines in InstallPgm", "[InstallPgm]\nFile-1=src/A.DAT,N,.\n", "File-1", "holds only Language"},
+        {"installer library in a subdirectory",
+         "[InstallPgm]\nLanguage-1=English,DAZEVUV.DLL,src/A.DAT,A,.\\SUB\n", "Language-1",
+         "the installer's language library goes to"},
+        {"deletion without directory", "[ViewerPgm]\nDelFiles-1=LUMIOLD*.DLL\n", "DelFiles-1",
+         "a directory, a backslash"},
+        {"profile line too short", "[ViewerPgm]\nMUL-1=WIN.INI,Lumivex\n", "MUL-1", "file,section,key,value"},
+        {"unknown key", "[ViewerPgm]\nFiles-1=src/A.DAT,N,.\n", "Files-1", "has no key"},
+        {"same name twice", "[ViewerPgm]\nFile-1=src/A.DAT,N,.\n[HelpFile]\nFile-1=src/A.DAT,N,.\n",
+         "[HelpFile]\nFile-1", "already on the media"},
+        {"a marker's name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,DISK2\n", "File-1", "mkdist makes itself"},
+    };
+    for (const auto& c : cases) {
+        auto dist = build(c.groups, 8192);
+        ASSERT_FALSE(dist.ok()) << c.what;
+        const std::string& message = dist.error().message;
+        int line = line_of(c.at);
+        if (c.at.find('\n') != std::string::npos) ++line;  // the line after the section header
+        EXPECT_EQ(message.rfind(manifest_path + ":" + std::to_string(line) + ": ", 0), 0u) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+TEST_F(MkdistTest, RefusesMissingIdentityKeys) {
+    make_text("bad.manifest", "[InstallOptions]\nProduct=KL1.0\nMarket=ROM\nViewerVersion=Lite\nDefAppDir=\\LUMIVEX\n"
+                              "[Media]\nSetupProgram=src/SETUP.EXE\nFontManagerDir=src/qfm\n");
+    auto manifest = mkdist::read_manifest((root / "bad.manifest").string());
+    ASSERT_FALSE(manifest.ok());
+    EXPECT_NE(manifest.error().message.find(":4: ViewerVersion must be Full, Baseline or Publish"), std::string::npos)
+        << manifest.error().message;
+}
+
+}  // namespace
+}  // namespace mkdist_test

@@ -1,0 +1,226 @@
+#include "distribution.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "dos_names.h"
+#include "install_script.h"
+#include "output_tree.h"
+#include "win16/dcl_buffers.h"
+
+namespace mkdist {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string where(const Manifest& manifest, int line) { return manifest.path + ":" + std::to_string(line); }
+
+win16::Result<std::vector<uint8_t>> read_source(const Manifest& manifest, const FileEntry& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file.source, ec))
+        return win16::make_error(where(manifest, file.line) + ": source file " + file.source + " not found");
+    std::ifstream in(file.source, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return win16::make_error(where(manifest, file.line) + ": cannot read " + file.source);
+    return bytes;
+}
+
+// A file as it lies on its disk, and what the install script says of it.
+struct Prepared {
+    MediaFile media;
+    uint64_t expanded_size = 0;
+    std::string where;
+};
+
+win16::Result<Prepared> prepare(const Manifest& manifest, const FileEntry& file) {
+    auto bytes = read_source(manifest, file);
+    if (!bytes) return bytes.error();
+    Prepared prepared{{file.name, {}}, bytes->size(), where(manifest, file.line)};
+    if (!is_compressed(file.method)) {
+        prepared.media.bytes = std::move(*bytes);
+        return prepared;
+    }
+    prepared.media.name = compressed_name(file.name);
+    const auto mode = uses_ascii_literals(file.method) ? win16::dcl::LiteralMode::ascii : win16::dcl::LiteralMode::binary;
+    prepared.media.bytes = win16::dcl::implode(*bytes, mode, manifest.dictionary_size);
+    // The installer has only these bytes: make sure they expand again.
+    auto check = win16::dcl::explode(prepared.media.bytes);
+    if (!check || *check != *bytes)
+        return win16::make_error(prepared.where + ": " + file.name + " does not expand to itself after imploding");
+    return prepared;
+}
+
+win16::Result<std::vector<MediaFile>> read_font_manager(const Manifest& manifest) {
+    const std::string at = where(manifest, manifest.font_manager_line);
+    std::error_code ec;
+    if (!fs::is_directory(manifest.font_manager_dir, ec))
+        return win16::make_error(at + ": font manager directory " + manifest.font_manager_dir + " not found");
+    std::vector<MediaFile> files;
+    for (const auto& entry : fs::directory_iterator(manifest.font_manager_dir, ec)) {
+        const std::string name = upper_ascii(entry.path().filename().string());
+        if (!entry.is_regular_file())
+            return win16::make_error(at + ": " + entry.path().string() + " is not a plain file");
+        if (!is_dos_name(name))
+            return win16::make_error(at + ": " + entry.path().string() + " has no valid 8.3 name");
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.push_back({name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+    }
+    if (ec) return win16::make_error(at + ": " + manifest.font_manager_dir + ": " + ec.message());
+    std::sort(files.begin(), files.end(), [](const MediaFile& a, const MediaFile& b) { return a.name < b.name; });
+    files.push_back({std::string(kProgramDiskMarker), {}});
+    const std::string text = manifest.product + "\r\n";
+    files.back().bytes.assign(text.begin(), text.end());
+    return files;
+}
+
+bool is_disk_marker(std::string_view name) {
+    return name.size() > 4 && name.starts_with("DISK") &&
+           std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every name must be unique over the whole distribution, so that any
+// layout, the flat one included, can hold it.
+class NameRegister {
+public:
+    win16::Result<void> claim(const std::string& name, const std::string& at) {
+        const std::string key = upper_ascii(name);
+        if (is_disk_marker(key) || key == kInstallScriptName || key == upper_ascii(kProgramDiskMarker))
+            return win16::make_error(at + ": " + name + " is the name of a file that mkdist makes itself");
+        const auto [it, fresh] = owners_.emplace(key, at);
+        if (!fresh) return win16::make_error(at + ": " + name + " is already on the media, from " + it->second);
+        return {};
+    }
+
+private:
+    std::map<std::string, std::string> owners_;
+};
+
+}  // namespace
+
+std::optional<Layout> parse_layout(std::string_view name) {
+    if (name == "floppy") return Layout::floppy;
+    if (name == "network") return Layout::network;
+    if (name == "flat") return Layout::flat;
+    return std::nullopt;
+}
+
+std::string disk_marker_text(int disk, const std::string& product, const std::string& label) {
+    return "DISK" + std::to_string(disk) + "," + product + "\r\n" + label + " Disk " + std::to_string(disk) + "\r\n";
+}
+
+win16::Result<Distribution> build_distribution(const Manifest& manifest) {
+    Distribution dist;
+    dist.space = {manifest.disk_size, manifest.cluster_size, manifest.root_entries};
+    dist.font_manager_where = where(manifest, manifest.font_manager_line);
+    NameRegister names;
+
+    auto setup = read_source(manifest, manifest.setup);
+    if (!setup) return setup.error();
+    if (auto ok = names.claim(manifest.setup.name, where(manifest, manifest.setup.line)); !ok) return ok.error();
+
+    // The installer's language libraries go on disk 1; the other groups'
+    // files and then their language libraries follow in the table's order.
+    std::vector<Prepared> first, rest;
+    std::vector<PlacedGroup> placed;
+    for (const GroupSection& group : manifest.groups) {
+        placed.push_back({&group, {}, {}, {}, {}});
+        auto& target = group.kind.number == kInstallerGroup ? first : rest;
+        for (const FileEntry& file : group.files) {
+            auto p = prepare(manifest, file);
+            if (!p) return p.error();
+            placed.back().file_sizes.push_back(p->expanded_size);
+            target.push_back(std::move(*p));
+        }
+        for (const LanguageEntry& language : group.languages) {
+            auto p = prepare(manifest, language.file);
+            if (!p) return p.error();
+            placed.back().language_sizes.push_back(p->expanded_size);
+            target.push_back(std::move(*p));
+        }
+    }
+    for (const auto* list : {&first, &rest})
+        for (const Prepared& p : *list)
+            if (auto ok = names.claim(p.media.name, p.where); !ok) return ok.error();
+
+    auto font_manager = read_font_manager(manifest);
+    if (!font_manager) return font_manager.error();
+    for (const MediaFile& f : *font_manager)
+        if (f.name != kProgramDiskMarker)
+            if (auto ok = names.claim(f.name, dist.font_manager_where + " (font manager)"); !ok) return ok.error();
+    dist.font_manager = std::move(*font_manager);
+
+    const auto marker_size = [&](int disk) { return disk_marker_text(disk, manifest.product, manifest.label).size(); };
+    std::vector<MediaItem> rest_items;
+    for (const Prepared& p : rest) rest_items.push_back({p.media.name, p.media.bytes.size(), p.where});
+
+    // The script names the disks, and its own size decides how much room
+    // disk 1 has left: lay out again until the size it was given suffices.
+    uint64_t script_room = 0;
+    Placement placement;
+    for (int round = 0;; ++round) {
+        std::vector<MediaItem> first_items = {{manifest.setup.name, setup->size(), where(manifest, manifest.setup.line)},
+                                              {std::string(kInstallScriptName), script_room, manifest.path}};
+        for (const Prepared& p : first) first_items.push_back({p.media.name, p.media.bytes.size(), p.where});
+        auto laid = place_on_disks(first_items, rest_items, dist.space, marker_size);
+        if (!laid) return laid.error();
+        placement = std::move(*laid);
+
+        std::size_t next = 0;
+        for (PlacedGroup& group : placed) {
+            group.file_disks.clear();
+            group.language_disks.clear();
+            const bool installer = group.group->kind.number == kInstallerGroup;
+            for (std::size_t i = 0; i < group.group->files.size(); ++i)
+                group.file_disks.push_back(installer ? 1 : placement.disk_of[next++]);
+            for (std::size_t i = 0; i < group.group->languages.size(); ++i)
+                group.language_disks.push_back(installer ? 1 : placement.disk_of[next++]);
+        }
+        dist.install_script = render_install_script(manifest, placed);
+        if (dist.space.taken_by(dist.install_script.size()) <= dist.space.taken_by(script_room)) break;
+        script_room = dist.install_script.size();
+        if (round == 8) return win16::make_error(manifest.path + ": the install script's size does not settle");
+    }
+
+    dist.disks.resize(static_cast<std::size_t>(placement.disk_count));
+    dist.disks[0].push_back({manifest.setup.name, std::move(*setup)});
+    dist.disks[0].push_back({std::string(kInstallScriptName),
+                             std::vector<uint8_t>(dist.install_script.begin(), dist.install_script.end())});
+    for (Prepared& p : first) dist.disks[0].push_back(std::move(p.media));
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        dist.disks[static_cast<std::size_t>(placement.disk_of[i] - 1)].push_back(std::move(rest[i].media));
+    for (int disk = 1; disk <= placement.disk_count; ++disk) {
+        const std::string text = disk_marker_text(disk, manifest.product, manifest.label);
+        dist.disks[static_cast<std::size_t>(disk - 1)].push_back(
+            {"DISK" + std::to_string(disk), std::vector<uint8_t>(text.begin(), text.end())});
+    }
+    return dist;
+}
+
+win16::Result<void> write_distribution(const Distribution& dist, const std::string& out_dir, Layout layout) {
+    if (layout == Layout::floppy) {
+        uint64_t used = 0;
+        for (const MediaFile& f : dist.font_manager) used += dist.space.taken_by(f.bytes.size());
+        if (used > dist.space.bytes || dist.font_manager.size() > dist.space.entries)
+            return win16::make_error(dist.font_manager_where + ": the font manager's files (" + std::to_string(used) +
+                                     " bytes on disk) do not fit on one disk");
+    }
+    auto tree = OutputTree::open(out_dir);
+    if (!tree) return tree.error();
+    const auto write_all = [&](const std::string& directory, const std::vector<MediaFile>& files) -> win16::Result<void> {
+        if (!directory.empty())
+            if (auto made = tree->make_directory(directory); !made) return made;
+        for (const MediaFile& f : files)
+            if (auto written = tree->write_file(directory, f.name, f.bytes); !written) return written;
+        return {};
+    };
+    for (std::size_t i = 0; i < dist.disks.size(); ++i)
+        if (auto ok = write_all(layout == Layout::flat ? "" : "DISK" + std::to_string(i + 1), dist.disks[i]); !ok)
+            return ok;
+    const std::string font_dir = layout == Layout::floppy ? "QFM" : layout == Layout::network ? "qfm" : "";
+    return write_all(font_dir, dist.font_manager);
+}
+
+}  // namespace mkdist

@@ -1,0 +1,46 @@
+// The whole job of mkdist: read the manifest's files, implode those that
+// are to be compressed, place everything on disks, write the install script
+// and lay the media out in OUTDIR.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk_layout.h"
+#include "manifest.h"
+#include "win16/result.h"
+
+namespace mkdist {
+
+inline constexpr std::string_view kInstallScriptName = "KLUNPACK.INI";
+inline constexpr std::string_view kProgramDiskMarker = "ProgDisk";
+
+// floppy: OUTDIR/DISK1, DISK2, ... and the font manager's floppy OUTDIR/QFM;
+// network: the same with the font manager's directory OUTDIR/qfm;
+// flat: everything in OUTDIR.
+enum class Layout { floppy, network, flat };
+std::optional<Layout> parse_layout(std::string_view name);
+
+struct MediaFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct Distribution {
+    std::vector<std::vector<MediaFile>> disks;  // disks[0] is disk 1
+    std::vector<MediaFile> font_manager;        // its setup directory, with ProgDisk
+    std::string install_script;
+    DiskSpace space{};
+    std::string font_manager_where;  // "manifest:line" for messages
+};
+
+win16::Result<Distribution> build_distribution(const Manifest& manifest);
+win16::Result<void> write_distribution(const Distribution& distribution, const std::string& out_dir, Layout layout);
+
+// "DISK2,KL1.0" and a line break, then a label for people.
+std::string disk_marker_text(int disk, const std::string& product, const std::string& label);
+
+}  // namespace mkdist

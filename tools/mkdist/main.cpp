@@ -1,0 +1,65 @@
+// mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat]
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "distribution.h"
+#include "manifest.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat]\n"
+    "Builds the setup program's distribution media from MANIFEST (see the\n"
+    "manual for its format) into OUTDIR, which must be new or empty.\n"
+    "  floppy   OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/QFM (default)\n"
+    "  network  OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/qfm\n"
+    "  flat     everything in OUTDIR\n";
+
+int usage_error(const std::string& message) {
+    std::cerr << "mkdist: " << message << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string manifest_path, out_dir, layout_name = "floppy";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (args[i] == "-o" || args[i] == "--layout") {
+            if (i + 1 == args.size()) return usage_error(args[i] + " needs a value");
+            (args[i] == "-o" ? out_dir : layout_name) = args[i + 1];
+            ++i;
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return usage_error("unknown option '" + args[i] + "'");
+        } else if (manifest_path.empty()) {
+            manifest_path = args[i];
+        } else {
+            return usage_error("more than one manifest given");
+        }
+    }
+    if (manifest_path.empty() || out_dir.empty()) return usage_error("a manifest and -o OUTDIR are needed");
+    const auto layout = mkdist::parse_layout(layout_name);
+    if (!layout) return usage_error("layout must be floppy, network or flat, not '" + layout_name + "'");
+
+    auto manifest = mkdist::read_manifest(manifest_path);
+    if (!manifest) {
+        std::cerr << "mkdist: " << manifest.error().message << "\n";
+        return 1;
+    }
+    auto distribution = mkdist::build_distribution(*manifest);
+    if (!distribution) {
+        std::cerr << "mkdist: " << distribution.error().message << "\n";
+        return 1;
+    }
+    if (auto written = mkdist::write_distribution(*distribution, out_dir, *layout); !written) {
+        std::cerr << "mkdist: " << written.error().message << "\n";
+        return 1;
+    }
+    return 0;
+}
