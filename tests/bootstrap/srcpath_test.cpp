@@ -265,4 +265,23 @@ TEST_F(SourcePath, DiskZeroShowsDiskOnesLabelAndTheRootOfTheDrive) {
     EXPECT_EQ(prompts()[0], "Please insert Lumivex Disk 1 into the drive. | n:\\");
 }
 
+TEST_F(SourcePath, ADiskNumberWhoseMarkerNameWouldNotFitIsRefused) {
+    // Disk 1000's marker, "DISK1000", would not fit its eight bytes: OK
+    // only beeps, and a network copy is never taken for it.
+    answer_with({
+        [](const auto& w, UserInput& in) { return in.click(w.control(IDOK)->hwnd); },
+        [](const auto& w, UserInput& in) { return in.click(w.control(IDCANCEL)->hwnd); },
+    });
+    INT16 result = 0;
+    in_setup([&](HWND main) {
+        lstrcpy(g_cOriginalPath, "N:\\SETUP\\DISK1\\");
+        g_bOnNetwork = TRUE;
+        result = getInstallPath(main, &t_record, PROD_VIEWER, 1000);
+        g_bOnNetwork = FALSE;
+    });
+    EXPECT_EQ(result, PATH_CANCELLED);
+    EXPECT_EQ(log_.of(win16::EventKind::beep).size(), 1u);
+    EXPECT_TRUE(log_.of(win16::EventKind::message_box_shown).empty());
+}
+
 }  // namespace
