@@ -1,6 +1,9 @@
 #include "support/task_test.h"
 
 #include <atomic>
+#include <span>
+
+#include "ne/ne_reader.h"
 
 namespace lvtest {
 
@@ -49,6 +52,19 @@ win16::Session::RunResult TaskTest::run_program(std::function<void()> body, cons
     static std::atomic<int> counter{0};
     std::string name = module.empty() ? "TEST" + std::to_string(++counter) : module;
     start_program(std::move(body), name);
+    return session_->run();
+}
+
+win16::Session::RunResult TaskTest::run_program_file(const std::string& dos_command_line, std::function<void()> body) {
+    std::string path = dos_command_line.substr(0, dos_command_line.find(' '));
+    std::string bytes = machine_.read(path);
+    auto module = win16::ne::read_ne_module(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(module) << path << ": " << (module ? "" : module.error().message);
+    if (!module) return {win16::Session::End::stuck, "no module"};
+    register_body(module.value().module_name, std::move(body));
+    auto started = session_->start_program_file(dos_command_line);
+    EXPECT_TRUE(started) << (started ? "" : started.error().message);
     return session_->run();
 }
 

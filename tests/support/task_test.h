@@ -54,6 +54,10 @@ protected:
     // Runs `body` as the WinMain of a new program, then the session until
     // the program (and whatever it started) has ended.
     win16::Session::RunResult run_program(std::function<void()> body, const std::string& module = "");
+    // Runs `body` as the WinMain of the program in a file on the machine's
+    // drives (an NE module such as the setup program), started as WinExec
+    // starts it: its module, resources and file name are the file's.
+    win16::Session::RunResult run_program_file(const std::string& dos_command_line, std::function<void()> body);
     // Starts another program in the same session, to run alongside.
     uint16_t start_program(std::function<void()> body, const std::string& module, bool resident = false);
     // Registers a program under its module name for WinExec.

@@ -40,6 +40,7 @@ uint16_t GlobalHeap::allocate(uint16_t flags, uint32_t size, uint32_t owner) {
     if (!handle) return 0;
     by_address_[address] = handle;
     in_use_ += size;
+    ++allocations_;
     return handle;
 }
 

@@ -33,6 +33,7 @@ public:
     uint64_t free_bytes() const { return limit_ > in_use_ ? limit_ - in_use_ : 0; }
     void release_owned_by(uint32_t task);
     size_t block_count() const { return blocks_.size(); }
+    uint64_t allocations() const { return allocations_; }  // blocks made so far
 
     void fail_after(std::optional<int> successes) { fail_after_ = successes; }
 
@@ -44,6 +45,7 @@ private:
     uint64_t limit_;
     uint64_t in_use_ = 0;
     std::optional<int> fail_after_;
+    uint64_t allocations_ = 0;
 };
 
 }  // namespace win16::kernel

@@ -115,6 +115,7 @@ Session::~Session() {
 Machine& Session::machine() { return impl_->machine; }
 Session* Session::current() { return t_session; }
 void Session::fail_allocations_after(std::optional<int> successes) { impl_->heap.fail_after(successes); }
+uint64_t Session::global_allocations() { return impl_->heap.allocations(); }
 
 struct SessionBinding::State {
     Session* previous_session;

@@ -137,7 +137,28 @@ void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to
     }
 }
 
+bool Scheduler::another_task_can_run(const Task& self) {
+    for (auto& t : tasks_) {
+        if (t.get() == &self) continue;
+        if (t->state == Task::State::starting || t->state == Task::State::yielding) return true;
+        if (t->state == Task::State::waiting && t->ready && t->ready()) return true;
+    }
+    return false;
+}
+
 void Scheduler::yield(Task& self) {
+    // A program polling between the steps of a long operation: time passes
+    // and the driver may act. When no other program can run, the turn comes
+    // straight back, without a trip through the host thread; the outcome is
+    // the same as the scheduler's, only cheaper.
+    if (!exit_requested_ && !another_task_can_run(self)) {
+        clock().advance_by(1);
+        hooks_.poll();
+        if (!another_task_can_run(self)) {
+            if (self.terminate) throw TaskTerminated{};
+            return;
+        }
+    }
     self.ready = [] { return true; };
     self.state = Task::State::yielding;
     pass_baton(self.id, 0);

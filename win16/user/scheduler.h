@@ -108,6 +108,7 @@ private:
     void wait_for_baton(uint32_t id);
     void pass_baton(uint32_t from, uint32_t to);
     Task* pick_runnable(bool& only_yielding);
+    bool another_task_can_run(const Task& self);
     void reap_finished();
     void terminate_all();
     bool only_residents_left();

@@ -86,6 +86,13 @@ Result<uint16_t> Session::start_program(const std::string& module, const std::st
     return uint16_t(t.handle);
 }
 
+Result<uint16_t> Session::start_program_file(const std::string& command_line, int16_t show) {
+    HostBinding bind(*this);
+    UINT result = WinExec(command_line.c_str(), UINT(show));
+    if (result < 32) return make_error("WinExec error " + std::to_string(result) + " for " + command_line);
+    return uint16_t(result);
+}
+
 Session::RunResult Session::run(uint64_t time_limit_ms) {
     HostBinding bind(*this);
     user::RunOutcome out = user::state().scheduler.run(time_limit_ms);

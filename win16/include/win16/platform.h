@@ -105,7 +105,14 @@ public:
     // Makes global allocations fail after `successes` more have succeeded;
     // nullopt lets them succeed again. Reaches the out-of-memory paths.
     void fail_allocations_after(std::optional<int> successes);
+    // Global memory blocks allocated in this session so far (GlobalAlloc and
+    // the platform's own, such as loaded resources).
+    uint64_t global_allocations();
 
+    // Starts a program from its file on a drive, as WinExec does (the
+    // native program registered under the file's module name); the handle
+    // of its task, or the WinExec error below 32.
+    Result<uint16_t> start_program_file(const std::string& command_line, int16_t show = 1);
     // Starts a registered program as a new task; the handle of its task.
     Result<uint16_t> start_program(const std::string& module, const std::string& command_line,
                                    int16_t show = 1, bool resident = false);
