@@ -104,9 +104,8 @@ HFONT GdiState::add_font(const LOGFONT& lf, bool is_stock, const FontRequest* dr
     return add(std::make_unique<Font>(std::move(font)), is_stock);
 }
 
-GdiState& state() {
-    auto& session = kernel::session();
-    if (!session.gdi) session.gdi = std::make_unique<GdiState>(session.machine.spec());
+GdiState& start_gdi(Session::Impl& session) {
+    session.gdi = std::make_unique<GdiState>(session.machine.spec());
     return static_cast<GdiState&>(*session.gdi);
 }
 

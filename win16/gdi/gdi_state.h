@@ -44,8 +44,15 @@ struct GdiState : kernel::Subsystem {
     }
 };
 
-// The calling thread's session's GDI, made on first use.
-GdiState& state();
+GdiState& start_gdi(Session::Impl& session);
+// The calling thread's session's GDI, made on first use. Inline: drawing
+// calls come through here several times each.
+inline GdiState& state() {
+    Session::Impl& session = kernel::session();
+    if (!session.gdi) [[unlikely]]
+        return start_gdi(session);
+    return static_cast<GdiState&>(*session.gdi);
+}
 
 template <class T>
 T* object(GdiState& s, HGDIOBJ handle) {

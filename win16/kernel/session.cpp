@@ -7,9 +7,13 @@
 #include "kernel/session_impl.h"
 
 namespace win16 {
+namespace kernel {
+constinit thread_local Session* t_session = nullptr;
+}
+using kernel::t_session;
+
 namespace {
 
-thread_local Session* t_session = nullptr;
 thread_local kernel::TaskContext* t_context = nullptr;
 
 std::string environment_block_of(const MachineSpec& spec) {
@@ -137,12 +141,9 @@ void bind_thread(Session* session, TaskContext* context) {
     t_context = context;
 }
 
-Session::Impl& session() {
-    if (!t_session) {
-        std::fprintf(stderr, "win16: a Windows function was called from a thread outside any session\n");
-        std::abort();
-    }
-    return t_session->impl();
+void no_session() {
+    std::fprintf(stderr, "win16: a Windows function was called from a thread outside any session\n");
+    std::abort();
 }
 
 TaskContext& task() {

@@ -50,7 +50,14 @@ namespace kernel {
 // The session and task context of the calling thread. Calling the API from a
 // thread that belongs to no session is a fault of the caller: it aborts with
 // a message rather than touching some other session's state.
-Session::Impl& session();
+extern constinit thread_local Session* t_session;
+[[noreturn]] void no_session();
+// Inline: every API call comes through here, most of them several times.
+inline Session::Impl& session() {
+    if (!t_session) [[unlikely]]
+        no_session();
+    return t_session->impl();
+}
 TaskContext& task();
 Drive* drive(char letter);  // null when the machine has no such drive
 // Binds the calling thread (used by SessionBinding and by the task threads).
