@@ -91,6 +91,14 @@ ParsedPath parse_dos_path(std::string_view text, TaskContext& context, PathUse u
 }
 
 std::optional<std::string> find_host_name(int dir, std::string_view dos_name) {
+    // Most host names are written as the DOS name itself (this platform makes
+    // them so); only for the others is the directory listed. Where two host
+    // names differ only in case, the one written as the DOS name wins.
+    const std::string direct = host_name_of_dos(dos_name);
+    if (host::stat_child(dir, direct).ok()) {
+        auto dos = dos_name_of_host(direct);
+        if (dos && *dos == dos_name) return direct;
+    }
     auto names = host::list_names(dir);
     if (!names.ok()) return std::nullopt;
     for (const auto& name : *names.value) {

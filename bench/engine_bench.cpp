@@ -1,0 +1,362 @@
+// The install engine against the bare transfer of the same data, in one run:
+// a group of about 50 MB (stored and imploded files, from the sample
+// payload's generator) installed by installGROUP_files under the status
+// window, with its message pumping after every block and the bar repainted
+// after every block written, next to the same files expanded with EXPLODE
+// or copied in 4096-byte blocks through the same platform file calls with
+// nothing else (no status window, no polling, no bar).
+//
+// The engine also runs without its status window, which shows what the bar's
+// repaints cost where they happen, between the blocks.
+//
+// Both run inside the setup program's task on one machine, from C:\DIST to
+// C:\ (the engine into C:\LUMIVEX, the bare transfer into C:\BARE). After
+// the run the ratio engine / bare is printed, and the share of the engine's
+// time spent in its message pump, in its bar repaints and in the path
+// look-ups it makes beyond the bare transfer's, each measured alone over as
+// many calls as the install makes. The goal: the engine costs
+// at most 10% more than the bare transfer. Run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a
+// shared machine and read the medians. The machine lies in the temporary
+// directory (TMPDIR): the faster the host's file system, the larger the
+// share of the per-block costs (on tmpfs the bare transfer takes about half
+// the time it takes on a disk, and the ratio grows accordingly).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dist/payload_bytes.h"
+#include "engine/group.h"
+#include "engine/transfer.h"
+#include "machine/machine_file.h"
+#include "machine/new_machine.h"
+#include "progress/status.h"
+#include "win16/dcl.h"
+#include "win16/dcl_buffers.h"
+#include "win16/dosrt.h"
+#include "win16/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kFileSize = 2u << 20;  // 2 MB
+constexpr int kFiles = 24;              // 48 MB, half of it imploded
+
+struct DistFile {
+    std::string name;  // installed name
+    bool compressed;
+    size_t size;
+};
+std::vector<DistFile> g_files;
+int64_t g_total_bytes = 0;
+
+std::string read_host(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return bytes.str();
+}
+
+void write_host(const fs::path& path, const void* data, size_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+// The machine, its drive C: holding the distribution and the setup
+// program's module and library in C:\TEMP, and the install script.
+fs::path make_machine(const fs::path& dir) {
+    machine::NewMachineOptions options;
+    options.c_capacity = 400ull << 20;
+    if (auto made = machine::create_machine((dir / "machine").string(), options); !made)
+        throw std::runtime_error(made.error().message);
+    fs::path c = dir / "machine" / "drive_c";
+    const std::string program = read_host(LV_RES_DIR "/KLBSETUP.EXE");
+    write_host(c / "TEMP" / "KLBSETUP.EXE", program.data(), program.size());
+    const std::string library = read_host(LV_RES_DIR "/DAZEVUV.DLL");
+    write_host(c / "TEMP" / "DAZEVUV.DLL", library.data(), library.size());
+
+    std::string script = "[SampleArt]\r\nGroupTotalBytes=" + std::to_string(kFiles * kFileSize) + "\r\n";
+    for (int i = 0; i < kFiles; ++i) {
+        payload::Generator generator(1000 + uint64_t(i));
+        const payload::Bytes data = generator.mixed(kFileSize, 0.3);
+        DistFile f{"FILE" + std::to_string(i + 1) + ".DAT", i % 2 == 1, kFileSize};
+        std::string stored = f.name;
+        if (f.compressed) {
+            stored.back() = '_';
+            const auto stream = win16::dcl::implode(data, win16::dcl::LiteralMode::binary, 4096);
+            write_host(c / "DIST" / stored, stream.data(), stream.size());
+        } else {
+            write_host(c / "DIST" / stored, data.data(), data.size());
+        }
+        script += std::to_string(i + 1) + "=1," + f.name + "," + std::to_string(f.size) + "," +
+                  (f.compressed ? "A" : "N") + ",.\r\n";
+        g_files.push_back(f);
+        g_total_bytes += int64_t(f.size);
+    }
+    write_host(c / "TEMP" / "KLUNPACK.INI", script.data(), script.size());
+    fs::create_directories(c / "LUMIVEX");
+    fs::create_directories(c / "BARE");
+    return dir / "machine";
+}
+
+// ---- The program's surroundings ---------------------------------------------
+
+KVINSTALL t_record;
+
+void setup_program() {
+    g_hInstance = GetCurrentTask();
+    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+    if (g_hLibrary < 32) throw std::runtime_error("no language library");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = 4;
+    wc.hInstance = g_hInstance;
+    wc.lpszClassName = "ZQ:Shell:Class";
+    RegisterClass(&wc);
+    std::memset(&t_record, 0, sizeof t_record);
+    t_record.hInst = g_hInstance;
+    t_record.hWnd =
+        CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
+    SetWindowLong(t_record.hWnd, 0, reinterpret_cast<LONG_PTR>(&t_record));
+    g_ped = &t_record;
+    g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
+    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
+    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
+    lstrcpy(g_cHome, "C:\\LUMIVEX");
+    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
+    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
+    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+    lstrcpy(t_record.szSrcPath, "C:\\DIST\\");
+    s_nDisk = 1;
+    g_eLanguage = 1;
+}
+
+// ---- The two transfers ---------------------------------------------------------
+
+// Each pass starts alike: the targets of the last pass deleted and the
+// host's writing of them finished, so that neither side pays for the
+// other's (or its own) earlier pass.
+void start_afresh(benchmark::State& state, const char* dir) {
+    state.PauseTiming();
+    char path[KV_PATH_SIZE];
+    for (const DistFile& f : g_files) {
+        wsprintf(path, "%s\\%s", dir, f.name.c_str());
+        _unlink(path);
+    }
+    ::sync();
+    state.ResumeTiming();
+}
+
+void engine_install(benchmark::State& state) {
+    DLGPROC status = putStatUp(&t_record);
+    for (auto _ : state) {
+        start_afresh(state, "C:\\LUMIVEX");
+        if (!installGROUP_files(&t_record, GROUP_SAMPLEART)) state.SkipWithError("the group failed");
+    }
+    dropStat(status, TRUE);
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
+}
+
+// The same without a status window: the bar is never drawn, the pump still
+// runs. The difference to the above is what the repaints cost in place.
+void engine_install_unseen(benchmark::State& state) {
+    for (auto _ : state) {
+        start_afresh(state, "C:\\LUMIVEX");
+        if (!installGROUP_files(&t_record, GROUP_SAMPLEART)) state.SkipWithError("the group failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
+}
+
+HFILE t_in, t_out;
+UINT bare_read(char* buff, UINT* size) {
+    UINT n = _lread(t_in, buff, *size);
+    return n == UINT(HFILE_ERROR) ? 0 : n;
+}
+UINT bare_write(char* buff, UINT* size) { return _lwrite(t_out, buff, *size); }
+
+void bare_transfer(benchmark::State& state) {
+    char from[KV_PATH_SIZE], to[KV_PATH_SIZE];
+    for (auto _ : state) {
+        start_afresh(state, "C:\\BARE");
+        for (const DistFile& f : g_files) {
+            std::string stored = f.name;
+            if (f.compressed) stored.back() = '_';
+            wsprintf(from, "C:\\DIST\\%s", stored.c_str());
+            wsprintf(to, "C:\\BARE\\%s", f.name.c_str());
+            OFSTRUCT of_in, of_out;
+            t_in = OpenFile(from, &of_in, OF_READ);
+            t_out = OpenFile(to, &of_out, OF_CREATE | OF_READWRITE);
+            if (t_in == HFILE_ERROR || t_out == HFILE_ERROR) state.SkipWithError("cannot open");
+            if (f.compressed) {
+                if (EXPLODE(bare_read, bare_write, g_WorkBuff) != DCL_OK) state.SkipWithError("EXPLODE failed");
+            } else {
+                for (;;) {
+                    UINT n = _lread(t_in, g_WorkBuff, 4096);
+                    if (n == 0 || n == UINT(HFILE_ERROR)) break;
+                    if (_lwrite(t_out, g_WorkBuff, n) != n) state.SkipWithError("write failed");
+                }
+            }
+            UINT date, time;
+            _dos_getftime(t_in, &date, &time);
+            _dos_setftime(t_out, date, time);
+            _lclose(t_out);
+            _lclose(t_in);
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
+}
+
+// ---- Where the engine's extra time goes -----------------------------------------
+
+// The calls the install makes per pass over the data: a poll per block read
+// and per block written, and a repaint per block written. Plain copies move
+// 4096 bytes a block; EXPLODE reads 4096 and writes about 20 KB.
+int64_t g_polls_per_pass = 0;
+int64_t g_repaints_per_pass = 0;
+// Path look-ups beyond the bare transfer's two opens: the source's mode and
+// attributes, the target's mode, and its attributes set at the end.
+int64_t g_lookups_per_pass = 4 * kFiles;
+
+void count_calls() {
+    for (const DistFile& f : g_files) {
+        const int64_t blocks = int64_t((f.size + 4095) / 4096);
+        if (f.compressed) {
+            const int64_t writes = int64_t((f.size + 20479) / 20480);
+            g_polls_per_pass += blocks / 2 + writes;  // its input is about half its size
+            g_repaints_per_pass += writes;
+        } else {
+            g_polls_per_pass += 2 * blocks + 1;
+            g_repaints_per_pass += blocks;
+        }
+    }
+}
+
+void message_pump(benchmark::State& state) {
+    DLGPROC status = putStatUp(&t_record);
+    for (auto _ : state) benchmark::DoNotOptimize(checkForAborts());
+    dropStat(status, TRUE);
+}
+
+// A path the DOS services look up in the distribution's directory, as the
+// engine's checks of source and target do.
+void path_lookup(benchmark::State& state) {
+    UINT attributes = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(_dos_getfileattr("C:\\DIST\\FILE12.DAT", &attributes));
+}
+
+void bar_repaint(benchmark::State& state) {
+    DLGPROC status = putStatUp(&t_record);
+    g_ltotalbytes = 100;
+    g_ldone = 0;
+    for (auto _ : state) {
+        setStatus(g_ldone, g_ltotalbytes);
+        g_ldone = g_ldone == 100 ? 0 : g_ldone + 1;
+    }
+    dropStat(status, TRUE);
+}
+
+// ---- The ratio --------------------------------------------------------------------
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times_[run.run_name.function_name] = run.GetAdjustedRealTime() * unit_seconds(run.time_unit);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (!times_.count("engine/install_group") || !times_.count("bare/explode_and_copy")) return;
+        const double engine = times_["engine/install_group"], bare = times_["bare/explode_and_copy"];
+        std::printf("engine / bare = %.3f (goal: at most 1.10)\n", engine / bare);
+        if (times_.count("engine/install_group_without_status_window"))
+            std::printf("engine without its status window / bare = %.3f\n",
+                        times_["engine/install_group_without_status_window"] / bare);
+        if (times_.count("part/message_pump"))
+            std::printf("message pump: %lld polls a pass, %.1f%% of the bare transfer\n",
+                        (long long)g_polls_per_pass, 100.0 * times_["part/message_pump"] * double(g_polls_per_pass) / bare);
+        if (times_.count("part/path_lookup"))
+            std::printf("path look-ups: %lld more a pass, %.1f%% of the bare transfer\n", (long long)g_lookups_per_pass,
+                        100.0 * times_["part/path_lookup"] * double(g_lookups_per_pass) / bare);
+        if (times_.count("part/bar_repaint"))
+            std::printf("bar repaints: %lld a pass, %.1f%% of the bare transfer\n", (long long)g_repaints_per_pass,
+                        100.0 * times_["part/bar_repaint"] * double(g_repaints_per_pass) / bare);
+    }
+
+private:
+    static double unit_seconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-9;
+        case benchmark::kMicrosecond: return 1e-6;
+        case benchmark::kMillisecond: return 1e-3;
+        default: return 1.0;
+        }
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("engine/install_group", engine_install)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("engine/install_group_without_status_window", engine_install_unseen)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("bare/explode_and_copy", bare_transfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("part/message_pump", message_pump)->Unit(benchmark::kNanosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("part/bar_repaint", bar_repaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::RegisterBenchmark("part/path_lookup", path_lookup)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    std::string pattern = (fs::temp_directory_path() / "engine-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const fs::path dir = pattern;
+    int status = 0;
+    try {
+        const fs::path machine_dir = make_machine(dir);
+        count_calls();
+        auto spec = machine::load_machine(machine_dir.string());
+        if (!spec) throw std::runtime_error(spec.error().message);
+        auto made = win16::Machine::create(spec.value());
+        if (!made) throw std::runtime_error(made.error().message);
+        auto pc = std::move(made.value());
+        {
+            win16::Session session(*pc);
+            // The benchmarks run inside the setup program, as the engine does.
+            win16::register_program("KLBSETUP", [](uint16_t, uint16_t, char*, int16_t) -> int16_t {
+                setup_program();
+                RatioReporter reporter;
+                benchmark::RunSpecifiedBenchmarks(&reporter);
+                return 0;
+            });
+            auto started = session.start_program_file("C:\\TEMP\\KLBSETUP.EXE");
+            if (!started) throw std::runtime_error(started.error().message);
+            auto result = session.run();
+            if (result.end != win16::Session::End::finished) throw std::runtime_error(result.message);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "engine_bench: %s\n", e.what());
+        status = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    benchmark::Shutdown();
+    return status;
+}

@@ -1,0 +1,262 @@
+// The language of the installation and the installation of its language
+// libraries, silently for the installer's own and with the group otherwise.
+#include "bootstrap/language.h"
+
+#include <string.h>
+
+#include <win16/dosrt.h>
+
+#include "engine/installscript.h"
+#include "engine/transfer.h"
+#include "progress/status.h"
+#include "res/resource_ids.h"
+#include "shell/dlgutil.h"
+
+extern "C" {
+
+// Matched against the script exactly as stored, misspellings included:
+// the scripts in the field spell them so.
+const char* const languages[LANGUAGE_COUNT + 1] = {"",        "English", "French",    "Germam",  "Spanish",
+                                                   "Swedish", "Finnish", "Norwegan",  "Danish",  "Portugese",
+                                                   "Italian", "Dutch",   NULL};
+
+thread_local char g_cKeyPrefix[24];
+thread_local char cDelete_DllFileName[KV_PATH_SIZE];
+
+}  // extern "C"
+
+namespace {
+
+// A library's name at its target is a plain file name: it must not carry
+// the file anywhere else.
+BOOL isPlainName(LPCSTR cName) { return cName[0] && !strchr(cName, '\\') && isContainedPath(cName); }
+
+void toOem(LPCSTR cAnsi, LPSTR cOem) {
+    lstrcpyn(cOem, cAnsi, KV_PATH_SIZE);
+    AnsiToOem(cOem, cOem);
+}
+
+// Where the installer's own library goes. The temporary directory stands in
+// for the target directory, which is not chosen yet; the font directories
+// and subdirectories are not known at that time.
+BOOL installerTargetDirectory(INT16 nBaseDir, LPCSTR cTempDir, LPSTR cDir) {
+    cDir[0] = 0;
+    switch (nBaseDir) {
+    case BASEDIR_WINDOWSDIR: GetWindowsDirectory(cDir, KV_PATH_SIZE); break;
+    case BASEDIR_WINDOWSSYSDIR: GetSystemDirectory(cDir, KV_PATH_SIZE); break;
+    case BASEDIR_HOME:
+    case BASEDIR_TEMP_DIR:
+        if (!cTempDir) return FALSE;
+        lstrcpyn(cDir, cTempDir, KV_PATH_SIZE);
+        break;
+    default: return FALSE;
+    }
+    return cDir[0] != 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL doLanguageDialog(HINSTANCE hInst) {
+    (void)hInst;
+    // The installation is in English; the choice dialog is never shown.
+    g_eLanguage = LANGUAGE_ENGLISH;
+    return TRUE;
+}
+
+BOOL dlgLanguage(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+    (void)hDlg;
+    (void)message;
+    (void)wParam;
+    (void)lParam;
+    return FALSE;
+}
+
+LPCSTR languageName(INT16 eLanguage) {
+    if (eLanguage < 0 || eLanguage >= LANGUAGE_COUNT) return languages[LANGUAGE_ENGLISH];
+    return languages[eLanguage];
+}
+
+BOOL parseLanguageLine(LPSTR cLine, LPSTR cTargetDLLName, LPSTR cFileEntry) {
+    cTargetDLLName[0] = 0;
+    cFileEntry[0] = 0;
+    LPSTR lpComma = strchr(cLine, ',');
+    if (!lpComma || lpComma == cLine) return FALSE;
+    *lpComma = 0;
+
+    LPSTR lpTarget = lpComma + 1;
+    lpComma = strchr(lpTarget, ',');
+    if (!lpComma || lpComma == lpTarget) return FALSE;
+    *lpComma = 0;
+    // A longer name is no 8.3 name, and a cut one would be another file.
+    if (strlen(lpTarget) >= TARGET_DLL_NAME_SIZE) return FALSE;
+
+    LPSTR lpEntry = lpComma + 1;
+    while (*lpEntry == ' ') lpEntry++;
+    LPSTR lpEnd = lpEntry;
+    while (*lpEnd && *lpEnd != ' ') lpEnd++;
+    *lpEnd = 0;
+    if (!*lpEntry || strlen(lpEntry) >= LANGUAGE_LINE_SIZE) return FALSE;
+
+    lstrcpy(cTargetDLLName, lpTarget);
+    lstrcpy(cFileEntry, lpEntry);
+    return TRUE;
+}
+
+INT16 decompressfileSilently(LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod, INT16 nWhichDir, LONG lfinalsize) {
+    char cFromOem[KV_PATH_SIZE];
+    char cToOem[KV_PATH_SIZE];
+    struct _stat stFrom;
+    UINT uSourceAttributes = 0;
+    UINT uTargetAttributes;
+    OFSTRUCT ofIn, ofOut;
+    (void)nWhichDir;
+    (void)lfinalsize;
+
+    if (s_bWriteError) return TRANSFER_WRITE;
+    toOem(cFromFile, cFromOem);
+    toOem(cToFile, cToOem);
+    if (_stat(cFromOem, &stFrom) != 0 || !(stFrom.st_mode & _S_IFREG)) return TRANSFER_NO_SOURCE;
+    _dos_getfileattr(cFromOem, &uSourceAttributes);
+
+    hInFile = OpenFile(cFromFile, &ofIn, OF_READ);
+    if (hInFile == HFILE_ERROR) return TRANSFER_SOURCE_OPEN;
+    if (_dos_getfileattr(cToOem, &uTargetAttributes) == 0 && (uTargetAttributes & _A_RDONLY))
+        _dos_setfileattr(cToOem, uTargetAttributes & ~_A_RDONLY);
+    hOutFile = OpenFile(cToFile, &ofOut, OF_CREATE | OF_READWRITE);
+    if (hOutFile == HFILE_ERROR) {
+        _lclose(hInFile);
+        hInFile = HFILE_ERROR;
+        return TRANSFER_TARGET_CREATE;
+    }
+
+    INT16 nResult = transferOpenFiles(eCompMethod);
+    // The decompressor goes on after a failed write and reports success: the
+    // library would be cut short without this.
+    if (s_bWriteError) nResult = TRANSFER_WRITE;
+    finishTransfer(ofOut.szPathName, uSourceAttributes, FALSE);
+    return nResult;
+}
+
+BOOL silentMove(LPCSTR cSrcFileName, LPCSTR cDesFileName, INT16 eMethod, INT16 nWhichDir, LONG lFinalSizeBytes) {
+    HGLOBAL hBorrowed = 0;
+    if (!g_WorkBuff) {
+        // Before start-up has made the work buffer: one for this move alone.
+        hBorrowed = GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE);
+        if (!hBorrowed) return FALSE;
+        g_WorkBuff = (char*)GlobalLock(hBorrowed);
+        if (!g_WorkBuff) {
+            GlobalFree(hBorrowed);
+            return FALSE;
+        }
+    }
+    s_bSilentDecompress = TRUE;
+    INT16 nResult = decompressfileSilently(cSrcFileName, cDesFileName, eMethod, nWhichDir, lFinalSizeBytes);
+    s_bSilentDecompress = FALSE;
+    if (hBorrowed) {
+        GlobalUnlock(hBorrowed);
+        GlobalFree(hBorrowed);
+        g_WorkBuff = NULL;
+    }
+    return nResult == TRANSFER_OK;
+}
+
+BOOL MoveInstallerDLL(LPCSTR cTargetDLLName, LPCSTR cTempDir, LPSTR cFileEntry, LPCSTR szSrcPath) {
+    char cName[KV_PATH_SIZE];
+    char cInstallDir[KV_PATH_SIZE];
+    char cSrcDir[KV_PATH_SIZE];
+    char cSrcFile[KV_PATH_SIZE];
+    char cDir[KV_PATH_SIZE];
+    char cToFile[KV_PATH_SIZE];
+    INT16 nDisk, eMethod;
+    LONG lSize;
+
+    if (!cTargetDLLName || !isPlainName(cTargetDLLName)) return FALSE;
+    if (!parseFileEntry(cFileEntry, &nDisk, cName, &lSize, &eMethod, cInstallDir)) return FALSE;
+
+    // The library lies in the directory the user started from, whatever
+    // disk the entry names.
+    if (!szSrcPath || !joinPath(cSrcDir, szSrcPath, "")) return FALSE;
+    if (!formSourcePath(cSrcDir, cName, eMethod, TRUE, cSrcFile)) return FALSE;
+
+    INT16 nBaseDir = findBaseDir(cInstallDir);
+    if (!installerTargetDirectory(nBaseDir, cTempDir, cDir)) return FALSE;
+    if (!joinPath(cToFile, cDir, cTargetDLLName)) return FALSE;
+    upperAscii(cToFile);
+
+    if (!silentMove(cSrcFile, cToFile, eMethod, nBaseDir, lSize)) return FALSE;
+    lstrcpy(cDelete_DllFileName, cToFile);
+    return TRUE;
+}
+
+BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntry) {
+    char cName[KV_PATH_SIZE];
+    char cInstallDir[KV_PATH_SIZE];
+    char cSrcFile[KV_PATH_SIZE];
+    char cDir[KV_PATH_SIZE];
+    char cToFile[KV_PATH_SIZE];
+    INT16 nDisk, eMethod;
+    LONG lSize;
+
+    if (!cTargetDLLName || !cTargetDLLName[0]) return FALSE;
+    if (!parseFileEntry(cFileEntry, &nDisk, cName, &lSize, &eMethod, cInstallDir)) {
+        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cName[0] ? cName : cTargetDLLName);
+        return FALSE;
+    }
+    if (!askForDisk(ped, nDisk, cName, eMethod)) return FALSE;
+    setStatus(g_ldone, g_ltotalbytes);
+
+    if (!formSourcePath(ped->szSrcPath, cName, eMethod, TRUE, cSrcFile)) {
+        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cName);
+        return FALSE;
+    }
+    INT16 nWhichDir = resolveInstallDir(cInstallDir, cDir);
+    if (nWhichDir < 0) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
+        return FALSE;
+    }
+    if (nWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
+        return FALSE;
+    }
+    if (!isPlainName(cTargetDLLName) || !joinPath(cToFile, cDir, cTargetDLLName)) {
+        errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);
+        return FALSE;
+    }
+    upperAscii(cToFile);
+
+    INT16 nResult = decompressfile(ped, cSrcFile, cToFile, eMethod, nWhichDir, lSize);
+    // As for the group's files: a write that failed inside the decompressor
+    // leaves it reporting success.
+    if (s_bWriteError) nResult = TRANSFER_WRITE;
+    if (checkForAborts()) {
+        errorMsgStr(ped->hInst, IDS_CANCELLED_IN_TRANSFER, cName);
+        return FALSE;
+    }
+    return reportTransfer(ped, nResult, cSrcFile, cToFile, cName);
+}
+
+BOOL InstallLanguageDlls(LPCSTR cIniFileNameOnTemp, INT16 eGroup, LPCSTR cLanguage, LPCSTR cTempDir,
+                         LPCSTR szSrcPath, LPKVINSTALL ped) {
+    char cLine[LANGUAGE_LINE_SIZE];
+    char cTargetDLLName[TARGET_DLL_NAME_SIZE];
+    char cFileEntry[LANGUAGE_LINE_SIZE];
+
+    if (eGroup < 1 || eGroup >= GROUP_COUNT || !cIniFileNameOnTemp) return FALSE;
+    if (!cLanguage) return TRUE;
+    size_t nLanguage = strlen(cLanguage);
+    for (INT16 j = 1; j > 0; j++) {
+        wsprintf(g_cKeyPrefix, "Language-%d", j);
+        if (GetPrivateProfileString(groups[eGroup], g_cKeyPrefix, "", cLine, sizeof cLine, cIniFileNameOnTemp) <= 0)
+            return TRUE;
+        if (strncmp(cLine, cLanguage, nLanguage) != 0) continue;
+        if (!parseLanguageLine(cLine, cTargetDLLName, cFileEntry)) return FALSE;
+        BOOL bMoved = ped ? MoveNonInstallerDLL(ped, cTargetDLLName, cFileEntry)
+                          : MoveInstallerDLL(cTargetDLLName, cTempDir, cFileEntry, szSrcPath);
+        if (!bMoved) return FALSE;
+    }
+    return TRUE;
+}
+
+}  // extern "C"

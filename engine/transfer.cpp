@@ -1,0 +1,379 @@
+// One file of the install script put in place: disk, paths, directory, the
+// replace question, and the copy or expansion.
+#include "engine/transfer.h"
+
+#include <string.h>
+
+#include <win16/dcl.h>
+#include <win16/dosrt.h>
+
+#include "bootstrap/srcpath.h"
+#include "engine/installscript.h"
+#include "progress/conflict.h"
+#include "progress/status.h"
+#include "res/resource_ids.h"
+#include "shell/dlgutil.h"
+
+extern "C" {
+thread_local INT16 s_nDisk = -1;
+thread_local HFILE hInFile = HFILE_ERROR;
+thread_local HFILE hOutFile = HFILE_ERROR;
+thread_local BOOL s_bSilentDecompress;
+thread_local BOOL s_bWriteError;
+thread_local char s_cFileUTime[KV_PATH_SIZE];
+thread_local UINT s_udate;
+thread_local UINT s_utime;
+}
+
+// Set when reading the source failed. A failed read ends the input as its
+// end does; without this a copy cut short would count as done.
+static thread_local BOOL s_bReadError;
+
+namespace {
+
+// The DOS services take paths in the OEM set.
+void toOem(LPCSTR cAnsi, LPSTR cOem) {
+    lstrcpyn(cOem, cAnsi, KV_PATH_SIZE);
+    AnsiToOem(cOem, cOem);
+}
+
+BOOL isDirectory(LPCSTR cOem) {
+    struct _stat st;
+    return _stat(cOem, &st) == 0 && (st.st_mode & _S_IFDIR);
+}
+
+BOOL asksBeforeReplacing(INT16 nWhichDir) {
+    // The directories other products share; the target directory is ours.
+    return nWhichDir == BASEDIR_WINDOWSDIR || nWhichDir == BASEDIR_WINDOWSSYSDIR || nWhichDir == BASEDIR_PFB_DIR ||
+           nWhichDir == BASEDIR_PFM_DIR;
+}
+
+void redrawBar(void) {
+    if (g_hWndStatus && !s_bSilentDecompress) setStatus(g_ldone, g_ltotalbytes);
+}
+
+void closeSource(void) {
+    if (hInFile != HFILE_ERROR) _lclose(hInFile);
+    hInFile = HFILE_ERROR;
+}
+
+// The box of a failed write. It comes from inside the decompressor, with
+// whatever window is up at the time, so it has no owner.
+void showWriteError(INT16 nError) {
+    char cFormat[256];
+    char cCaption[80];
+    char cPath[OFS_MAXPATHNAME];
+    char cText[1024];
+    if (!LoadString(g_hLibrary, IDS_WRITE_ERROR, cFormat, sizeof cFormat)) return;
+    LoadString(g_hLibrary, IDS_INSTALLER_TITLE, cCaption, sizeof cCaption);
+    cPath[0] = 0;
+    if (g_ped) OemToAnsi(g_ped->sofOut.szPathName, cPath);
+    wsprintf(cText, cFormat, nError, (LPCSTR)cPath);
+    MessageBox(0, cText, cCaption, MB_SYSTEMMODAL | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+extern "C" {
+
+UINT READFILE(char* buff, UINT* size) {
+    if (!s_bSilentDecompress && checkForAborts()) return 0;
+    UINT nRead = _lread(hInFile, buff, *size);
+    if (nRead == (UINT)HFILE_ERROR) {
+        s_bReadError = TRUE;
+        return 0;
+    }
+    return nRead;
+}
+
+UINT WRITEFILE(char* buff, UINT* size) {
+    UINT nWanted = *size;
+    if (s_bWriteError) {
+        // The decompressor runs on to the end of its data after a failed
+        // write; the bar still follows it.
+        if (!s_bSilentDecompress) checkForAborts();
+        g_ldone += nWanted;
+        redrawBar();
+        return 0;
+    }
+    if (!s_bSilentDecompress && checkForAborts()) return 0;
+    // A write of nothing would cut the file at the handle's position.
+    if (nWanted == 0) return 0;
+    UINT nWritten = _lwrite(hOutFile, buff, nWanted);
+    if (nWritten == nWanted) {
+        g_ldone += nWanted;
+        redrawBar();
+        return nWanted;
+    }
+    s_bWriteError = TRUE;
+    // A short count is a full disk, which is no DOS error.
+    if (!s_bSilentDecompress) showWriteError(nWritten == (UINT)HFILE_ERROR ? _doserrno : 0);
+    // The block that failed counts like those after it, so that the bar
+    // still reaches the end of the file.
+    g_ldone += nWanted;
+    redrawBar();
+    return 0;
+}
+
+INT16 moveOnlyfile(char* work_buff, UINT size) {
+    for (;;) {
+        UINT nAsked = size;
+        UINT nRead = READFILE(work_buff, &nAsked);
+        if (nRead == 0) {
+            if (!s_bSilentDecompress && checkForAborts()) return TRANSFER_CANCELLED;
+            return TRANSFER_OK;
+        }
+        UINT nToWrite = nRead;
+        if (WRITEFILE(work_buff, &nToWrite) != nRead) return TRANSFER_WRITE;
+    }
+}
+
+INT16 transferOpenFiles(INT16 eCompMethod) {
+    INT16 nResult;
+    s_bReadError = FALSE;
+    // Start-up makes the buffer; without it nothing can be moved.
+    if (!g_WorkBuff) return TRANSFER_WRITE;
+    if (eCompMethod == 0) {
+        nResult = moveOnlyfile(g_WorkBuff, COPY_BLOCK_SIZE);
+    } else {
+        switch (EXPLODE(READFILE, WRITEFILE, g_WorkBuff)) {
+        case DCL_OK: nResult = TRANSFER_OK; break;
+        case DCL_INVALID_DICTIONARY:
+        case DCL_INVALID_MODE:
+        case DCL_BAD_DATA: nResult = TRANSFER_BAD_DATA; break;
+        case DCL_INPUT_ENDED:
+            // The input ends early when the user stops it; otherwise the
+            // stream is cut short, which is damaged data, not a full disk.
+            nResult = (!s_bSilentDecompress && g_bUserCancelled) ? TRANSFER_WRITE : TRANSFER_BAD_DATA;
+            break;
+        default: nResult = TRANSFER_OK; break;
+        }
+    }
+    // A source that could not be read to its end is not in place, whatever
+    // the copy made of the input it got.
+    if (s_bReadError && nResult != TRANSFER_CANCELLED) nResult = TRANSFER_SOURCE_OPEN;
+    return nResult;
+}
+
+void finishTransfer(LPCSTR cTargetOem, UINT uSourceAttributes, BOOL bRemember) {
+    UINT uDate, uTime;
+    if (_dos_getftime(hInFile, &uDate, &uTime) == 0) {
+        if (bRemember) {
+            s_udate = uDate;
+            s_utime = uTime;
+        }
+        _dos_setftime(hOutFile, uDate, uTime);
+    }
+    _lclose(hOutFile);
+    hOutFile = HFILE_ERROR;
+    closeSource();
+    _dos_setfileattr(cTargetOem, uSourceAttributes);
+}
+
+INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod, INT16 nWhichDir,
+                     LONG lfinalsize) {
+    char cFromOem[KV_PATH_SIZE];
+    char cToOem[KV_PATH_SIZE];
+    struct _stat stFrom, stTo;
+    UINT uSourceAttributes = 0;
+    UINT uTargetAttributes;
+
+    // Only a target made by this transfer is to get its time stamp back after
+    // the viewer's stamp: a file kept at the user's wish names none, rather
+    // than the file before it.
+    s_cFileUTime[0] = 0;
+    // Once a write has failed every transfer fails; this one before it has
+    // emptied a target that it could not fill.
+    if (s_bWriteError) return TRANSFER_WRITE;
+
+    toOem(cFromFile, cFromOem);
+    toOem(cToFile, cToOem);
+    if (_stat(cFromOem, &stFrom) != 0 || !(stFrom.st_mode & _S_IFREG)) return TRANSFER_NO_SOURCE;
+    _dos_getfileattr(cFromOem, &uSourceAttributes);
+
+    hInFile = OpenFile(cFromFile, &ped->sofIn, OF_READ);
+    if (hInFile == HFILE_ERROR) return TRANSFER_SOURCE_OPEN;
+
+    if (_stat(cToOem, &stTo) == 0) {
+        if (asksBeforeReplacing(nWhichDir) && stTo.st_mtime > stFrom.st_mtime && stTo.st_size > 0 &&
+            forceFileUpdate(ped, cToFile, lfinalsize, stFrom.st_mtime, stTo.st_size, stTo.st_mtime) == IDNO) {
+            // Kept at the user's wish: it counts as done.
+            closeSource();
+            g_ldone += lfinalsize;
+            redrawBar();
+            return TRANSFER_OK;
+        }
+        // The mode tells a read-only target; its other attributes are read
+        // only then, since every look-up searches the directory.
+        if (!(stTo.st_mode & _S_IWRITE) && _dos_getfileattr(cToOem, &uTargetAttributes) == 0 &&
+            (uTargetAttributes & _A_RDONLY))
+            _dos_setfileattr(cToOem, uTargetAttributes & ~_A_RDONLY);
+    }
+
+    hOutFile = OpenFile(cToFile, &ped->sofOut, OF_CREATE | OF_READWRITE);
+    if (hOutFile == HFILE_ERROR) {
+        closeSource();
+        return TRANSFER_TARGET_CREATE;
+    }
+    lstrcpyn(s_cFileUTime, ped->sofOut.szPathName, sizeof s_cFileUTime);
+
+    INT16 nResult = transferOpenFiles(eCompMethod);
+    // Whatever came of it: an incomplete target stays, stamped as the source.
+    finishTransfer(ped->sofOut.szPathName, uSourceAttributes, TRUE);
+    return nResult;
+}
+
+BOOL assertPath(LPCSTR cFullPathAnsi, BOOL bIsOemCharacters) {
+    char cPath[KV_PATH_SIZE];
+    char cDrive[_MAX_DRIVE], cDir[_MAX_DIR], cName[_MAX_FNAME], cExt[_MAX_EXT];
+    char cJoined[KV_PATH_SIZE];
+    char cBuilt[KV_PATH_SIZE];
+
+    lstrcpyn(cPath, cFullPathAnsi, sizeof cPath);
+    if (!bIsOemCharacters) AnsiToOem(cPath, cPath);
+    if (isDirectory(cPath)) return TRUE;
+
+    _splitpath(cPath, cDrive, cDir, cName, cExt);
+    if (strlen(cDir) + strlen(cName) + strlen(cExt) >= sizeof cJoined) return FALSE;
+    lstrcpy(cJoined, cDir);
+    lstrcat(cJoined, cName);
+    lstrcat(cJoined, cExt);
+    size_t nJoined = strlen(cJoined);
+    if (nJoined > 0 && cJoined[nJoined - 1] == '.') cJoined[--nJoined] = 0;
+
+    lstrcpy(cBuilt, cDrive);
+    LPCSTR lp = cJoined;
+    if (*lp == '\\') {
+        lstrcat(cBuilt, "\\");
+        lp++;
+    }
+    while (*lp) {
+        LPCSTR lpEnd = strchr(lp, '\\');
+        size_t nComponent = lpEnd ? (size_t)(lpEnd - lp) : strlen(lp);
+        // Doubled or trailing backslashes name no directory of their own.
+        if (nComponent > 0) {
+            size_t nBuilt = strlen(cBuilt);
+            BOOL bSlash = nBuilt > 0 && cBuilt[nBuilt - 1] != '\\';
+            if (nBuilt + (bSlash ? 1 : 0) + nComponent >= sizeof cBuilt) return FALSE;
+            if (bSlash) cBuilt[nBuilt++] = '\\';
+            memcpy(cBuilt + nBuilt, lp, nComponent);
+            cBuilt[nBuilt + nComponent] = 0;
+            struct _stat st;
+            if (_stat(cBuilt, &st) != 0) {
+                if (_mkdir(cBuilt) != 0) return FALSE;
+            } else if (!(st.st_mode & _S_IFDIR)) {
+                return FALSE;
+            }
+        }
+        lp += nComponent;
+        if (*lp == '\\') lp++;
+    }
+    return TRUE;
+}
+
+BOOL formSourcePath(LPCSTR cSrcDir, LPCSTR cFilename, INT16 eMethod, BOOL bUpper, LPSTR cSrcFileName) {
+    size_t nDir = strlen(cSrcDir);
+    size_t nName = strlen(cFilename);
+    cSrcFileName[0] = 0;
+    if (!nName || !isContainedPath(cFilename) || nDir + nName >= KV_PATH_SIZE) return FALSE;
+    lstrcpy(cSrcFileName, cSrcDir);
+    lstrcat(cSrcFileName, cFilename);
+    // Compressed files carry "_" as the last character of their names.
+    if (eMethod != 0) cSrcFileName[nDir + nName - 1] = '_';
+    if (bUpper) upperAscii(cSrcFileName);
+    return TRUE;
+}
+
+BOOL srcFileFound(LPKVINSTALL ped, LPCSTR cFilename, INT16 eMethod, LPSTR cSrcFileName) {
+    char cOem[KV_PATH_SIZE];
+    if (formSourcePath(ped->szSrcPath, cFilename, eMethod, FALSE, cSrcFileName)) {
+        toOem(cSrcFileName, cOem);
+        if (_access(cOem, 0) == 0) return TRUE;
+        errorMsgStr(ped->hInst, IDS_SOURCE_NOT_FOUND, cSrcFileName);
+    } else {
+        errorMsgStr(ped->hInst, IDS_SOURCE_NOT_FOUND, cFilename);
+    }
+    return FALSE;
+}
+
+BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod) {
+    char cFound[KV_PATH_SIZE];
+    INT16 nResult;
+    BOOL bFoundHere = FALSE;
+
+    if (nOnDisk == s_nDisk) return TRUE;
+    for (;;) {
+        nResult = getInstallPath(ped->hWnd, ped, PROD_VIEWER, nOnDisk);
+        if (nResult == PATH_ACCEPTED || nResult == PATH_CANCELLED) break;
+        if (checkForAborts()) break;
+        // The drive or directory could not be made current, but the file
+        // is there all the same: it is taken from there.
+        if (srcFileFound(ped, cFilename, eMethod, cFound)) {
+            bFoundHere = TRUE;
+            break;
+        }
+    }
+    // The prompt covered the bar, which is painted only when it moves.
+    if (g_hWndStatus) {
+        InvalidateRect(g_hWndStatus, NULL, TRUE);
+        UpdateWindow(g_hWndStatus);
+    }
+    setStatus(g_ldone, g_ltotalbytes);
+    if (nResult != PATH_ACCEPTED && !bFoundHere) return FALSE;
+    s_nDisk = nOnDisk;
+    return TRUE;
+}
+
+BOOL reportTransfer(LPKVINSTALL ped, INT16 nResult, LPCSTR cSrcFile, LPCSTR cToFile, LPCSTR cName) {
+    switch (nResult) {
+    case TRANSFER_OK: return TRUE;
+    case TRANSFER_NO_SOURCE: errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cSrcFile); break;
+    case TRANSFER_SOURCE_OPEN: errorMsgStr(ped->hInst, IDS_SOURCE_UNREADABLE, cSrcFile); break;
+    case TRANSFER_TARGET_CREATE: errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cToFile); break;
+    case TRANSFER_WRITE: errorMsgStr(ped->hInst, IDS_WRITE_FAILED, cName); break;
+    case TRANSFER_BAD_DATA: errorMsg(ped->hInst, IDS_BAD_COMPRESSED_DATA); break;
+    case TRANSFER_CANCELLED: errorMsg(ped->hInst, IDS_COPY_CANCELLED); break;
+    default: break;
+    }
+    return FALSE;
+}
+
+BOOL install_one_file(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, LONG lFinalSizeBytes, INT16 eMethod,
+                      LPCSTR cInstallDir) {
+    char cSrcFile[KV_PATH_SIZE];
+    char cDir[KV_PATH_SIZE];
+    char cToFile[KV_PATH_SIZE];
+
+    if (!cFilename || !cFilename[0]) return FALSE;
+    if (!askForDisk(ped, nOnDisk, cFilename, eMethod)) return FALSE;
+    setStatus(g_ldone, g_ltotalbytes);
+
+    if (!formSourcePath(ped->szSrcPath, cFilename, eMethod, TRUE, cSrcFile)) {
+        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cFilename);
+        return FALSE;
+    }
+    INT16 nWhichDir = resolveInstallDir(cInstallDir, cDir);
+    if (nWhichDir < 0) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
+        return FALSE;
+    }
+    if (nWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
+        return FALSE;
+    }
+    if (!joinPath(cToFile, cDir, cFilename)) {
+        errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cFilename);
+        return FALSE;
+    }
+    upperAscii(cToFile);
+
+    INT16 nResult = decompressfile(ped, cSrcFile, cToFile, eMethod, nWhichDir, lFinalSizeBytes);
+    if (s_bWriteError) nResult = TRANSFER_WRITE;
+    if (checkForAborts()) {
+        errorMsgStr(ped->hInst, IDS_CANCELLED_IN_TRANSFER, cFilename);
+        return FALSE;
+    }
+    return reportTransfer(ped, nResult, cSrcFile, cToFile, cFilename);
+}
+
+}  // extern "C"

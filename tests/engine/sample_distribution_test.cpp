@@ -1,0 +1,164 @@
+// Every group of the sample distribution installed as the viewer
+// installation installs them: from three floppies, changing disks when
+// asked, and from a network copy, which asks nothing.
+#include <windows.h>
+
+#include <win16/dosrt.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "bootstrap/language.h"
+#include "engine/group.h"
+#include "engine/transfer.h"
+#include "setup_fixture.h"
+
+namespace {
+
+using enginetest::built;
+using enginetest::read_host;
+using enginetest::t_record;
+namespace fs = enginetest::fs;
+
+// Where each file lands, where it came from in the payload, and its name
+// on the disks.
+struct Installed {
+    const char* target;
+    const char* payload;
+    const char* on_disk;
+};
+const Installed kInstalled[] = {
+    {"C:\\LUMIVEX\\RUZIZEDU.EXE", "viewer/RUZIZEDU.EXE", "DISK1/RUZIZEDU.EX_"},
+    {"C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL", "viewer/LUMIVIEW.DLL", "DISK1/LUMIVIEW.DL_"},
+    {"C:\\LUMIVEX\\LVFILTER.DLL", "viewer/LVFILTER.DLL", "DISK1/LVFILTER.DL_"},
+    {"C:\\LUMIVEX\\LVRES.DLL", "viewer/LVENGRES.DLL", "DISK2/LVENGRES.DL_"},
+    {"C:\\QFMFONT\\LVSERIF.PFB", "fonts/LVSERIF.PFB", "DISK2/LVSERIF.PFB"},
+    {"C:\\QFMFONT\\PFM\\LVSERIF.PFM", "fonts/LVSERIF.PFM", "DISK2/LVSERIF.PF_"},
+    {"C:\\QFMFONT\\LVSANS.PFB", "fonts/LVSANS.PFB", "DISK2/LVSANS.PFB"},
+    {"C:\\QFMFONT\\PFM\\LVSANS.PFM", "fonts/LVSANS.PFM", "DISK2/LVSANS.PF_"},
+    {"C:\\WINDOWS\\SYSTEM\\LVPRINT.DRV", "printer/LVPRINT.DRV", "DISK2/LVPRINT.DR_"},
+    {"C:\\WINDOWS\\SYSTEM\\LVPRINT.HLP", "printer/LVPRINT.HLP", "DISK2/LVPRINT.HL_"},
+    {"C:\\LUMIVEX\\LUMIVEX.HLP", "help/LUMIVEX.HLP", "DISK3/LUMIVEX.HL_"},
+    {"C:\\LUMIVEX\\LVTUTOR.HLP", "help/LVTUTOR.HLP", "DISK3/LVTUTOR.HL_"},
+    {"C:\\LUMIVEX\\SAMPLES\\WELCOME.LVD", "samples/WELCOME.LVD", "DISK2/WELCOME.LV_"},
+    {"C:\\LUMIVEX\\SAMPLES\\BROCHURE.LVD", "samples/BROCHURE.LVD", "DISK2/BROCHURE.LV_"},
+    {"C:\\LUMIVEX\\SAMPLES\\REPORT.LVD", "samples/REPORT.LVD", "DISK2/REPORT.LV_"},
+    {"C:\\LUMIVEX\\SAMPLES\\PHOTO.LVD", "samples/PHOTO.LVD", "DISK3/PHOTO.LVD"},
+    {"C:\\LUMIVEX\\README.WRI", "README.WRI", "DISK3/README.WRI"},
+};
+
+// The viewer as it should be once stamped: the payload with its two
+// fields filled in.
+std::string stamped_viewer(const std::string& name, const std::string& organisation) {
+    std::string viewer = read_host(built("dist/payload/viewer/RUZIZEDU.EXE"));
+    size_t at = viewer.find("(USERUSERUSERUSERUSERUSERUSERUSERUSERUSER", 500000);
+    EXPECT_NE(at, std::string::npos);
+    viewer.replace(at + 1, 40, (name + std::string(40, ' ')).substr(0, 40));
+    viewer.replace(at + 41, 40, (organisation + std::string(40, ' ')).substr(0, 40));
+    return viewer;
+}
+
+const INT16 kGroupOrder[] = {GROUP_VIEWERPGM, GROUP_QFM, GROUP_PRINTDRV, GROUP_HELPFILE, GROUP_SAMPLEART,
+                             GROUP_READMEFILE};
+
+class SampleDistribution : public enginetest::SetupTest {
+protected:
+    SampleDistribution(machine::NewMachineOptions options, const std::string& layout)
+        : SetupTest(std::move(options)), media_(built("dist/" + layout)) {
+        write_script(read_host(media_ / "DISK1" / "KLUNPACK.INI"));
+    }
+
+    std::vector<BOOL> install_all(const char* start, BOOL on_network) {
+        std::vector<BOOL> results;
+        in_setup([&] {
+            lstrcpy(g_cOriginalPath, start);
+            lstrcpy(g_cProduct, "KL1.0");
+            g_bOnNetwork = on_network;
+            s_nDisk = -1;
+            lstrcpy(s_personal.user_name, "Ada Lovelace");
+            lstrcpy(s_personal.user_organization, "Analytical Engines");
+            for (INT16 group : kGroupOrder) results.push_back(installGROUP_files(&t_record, group));
+        });
+        return results;
+    }
+
+    void expect_installed() {
+        for (const auto& f : kInstalled) {
+            std::string expected = std::string(f.target).ends_with("RUZIZEDU.EXE")
+                                       ? stamped_viewer("Ada Lovelace", "Analytical Engines")
+                                       : read_host(built(std::string("dist/payload/") + f.payload));
+            ASSERT_TRUE(machine_.exists(f.target)) << f.target;
+            EXPECT_TRUE(machine_.read(f.target) == expected) << f.target;
+            // The source's time stamp, at the 2 seconds of a DOS time.
+            auto source = fs::last_write_time(media_ / f.on_disk);
+            auto target = fs::last_write_time(machine_.host_path(f.target));
+            EXPECT_LE(target, source) << f.target;
+            EXPECT_LT(source - target, std::chrono::seconds(2)) << f.target;
+        }
+        for (const char* entry : {"WIN.INI [Lumivex] Directory=C:\\LUMIVEX\\",
+                                  "LUMIVEX.INI [Options] Library=C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL",
+                                  "WIN.INI [Lumivex Printer] Driver=LVPRINT.DRV"})
+            EXPECT_TRUE(log_.contains(win16::EventKind::profile_written, entry)) << entry;
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+
+    fs::path media_;
+};
+
+machine::NewMachineOptions floppies() {
+    machine::NewMachineOptions o;
+    for (int n = 1; n <= 3; ++n) o.floppies.push_back(built("dist/floppy/DISK" + std::to_string(n)).string());
+    return o;
+}
+
+class FloppyInstall : public SampleDistribution {
+protected:
+    FloppyInstall() : SampleDistribution(floppies(), "floppy") {}
+};
+
+TEST_F(FloppyInstall, EveryGroupFromThreeFloppies) {
+    // What the status window said while each disk was asked for.
+    std::vector<std::string> status_lines;
+    on_prompt = [&](const win16::WindowView& w, win16::UserInput& in, int disk) {
+        for (const auto& s : last_windows)
+            if (s.control(103)) status_lines.push_back(s.control(202)->text + " / " + s.control(102)->text);
+        in.insert_disk('A', disk - 1);
+        return in.click(w.control(IDOK)->hwnd);
+    };
+    auto results = install_all("A:\\", FALSE);
+    EXPECT_EQ(results, std::vector<BOOL>(6, TRUE));
+    // The viewer's files share disk 1; its library and the fonts and printer
+    // driver lie on 2; help files on 3; the samples on 2 and 3; the read-me
+    // on the disk still in the drive.
+    EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3, 2, 3}));
+    EXPECT_EQ(status_lines, (std::vector<std::string>{
+                                "Lumivex viewer / Copying RUZIZEDU.EXE",
+                                "Lumivex viewer / Copying LVFILTER.DLL",
+                                "Help files / Copying LUMIVEX.HLP",
+                                "Sample documents / Copying WELCOME.LVD",
+                                "Sample documents / Copying PHOTO.LVD",
+                            }));
+    expect_installed();
+}
+
+class NetworkInstall : public SampleDistribution {
+protected:
+    NetworkInstall() : SampleDistribution(options(), "network") {}
+    static machine::NewMachineOptions options() {
+        machine::NewMachineOptions o;
+        o.network_dir = built("dist/network").string();
+        return o;
+    }
+};
+
+TEST_F(NetworkInstall, EveryGroupFromANetworkCopyWithoutAQuestion) {
+    auto results = install_all("N:\\DISK1\\", TRUE);
+    EXPECT_EQ(results, std::vector<BOOL>(6, TRUE));
+    EXPECT_TRUE(disk_prompts.empty());
+    for (const auto* e : log_.of(win16::EventKind::dialog_shown))
+        EXPECT_EQ(e->window->dialog_key, "DAZEVUV.7") << e->window->caption;  // the status window only
+    expect_installed();
+}
+
+}  // namespace
