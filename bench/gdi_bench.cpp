@@ -174,8 +174,8 @@ private:
 constexpr int kBarLeft = 170, kBarTop = 240, kBarWidth = 300, kBarHeight = 20;
 
 HDC bar_dc() {
-    return win16::gdi::open_display_dc(POINT{kBarLeft, kBarTop},
-                                       {RECT{kBarLeft, kBarTop, kBarLeft + kBarWidth, kBarTop + kBarHeight}});
+    static const RECT bar{kBarLeft, kBarTop, kBarLeft + kBarWidth, kBarTop + kBarHeight};
+    return win16::gdi::open_display_dc(POINT{kBarLeft, kBarTop}, std::span(&bar, 1));
 }
 
 // How the bar's context is had: from the window manager for each pass, or

@@ -80,7 +80,8 @@ TEST_F(Clipping, ReleasingAndGettingAContextAgainDropsTheExclusion) {
 TEST_F(Clipping, AClippingRegionMovesWithItsContext) {
     HDC hdc = window_dc(0, 0, 50, 50);
     ExcludeClipRect(hdc, 0, 0, 10, 50);
-    ASSERT_TRUE(win16::gdi::set_display_dc_area(hdc, POINT{100, 0}, {RECT{100, 0, 200, 50}}));
+    const RECT moved{100, 0, 200, 50};
+    ASSERT_TRUE(win16::gdi::set_display_dc_area(hdc, POINT{100, 0}, std::span(&moved, 1)));
     fill_all(hdc);
     EXPECT_EQ(at(105, 5), kGreen);
     EXPECT_EQ(at(110, 5), kBlack);

@@ -43,7 +43,7 @@ protected:
     // w x h rectangle at its origin, as a window's client area.
     HDC window_dc(int x, int y, int w, int h, std::vector<RECT> visible = {}) {
         if (visible.empty()) visible.push_back(RECT{INT16(x), INT16(y), INT16(x + w), INT16(y + h)});
-        HDC hdc = win16::gdi::open_display_dc(POINT{INT16(x), INT16(y)}, std::move(visible));
+        HDC hdc = win16::gdi::open_display_dc(POINT{INT16(x), INT16(y)}, visible);
         open_.push_back(hdc);
         return hdc;
     }

@@ -5,7 +5,7 @@
 namespace win16::gdi {
 namespace {
 
-Region visible_region(const std::vector<RECT>& rects) {
+Region visible_region(std::span<const RECT> rects) {
     const Box screen = state().screen_surface().bounds();
     if (rects.size() == 1) return Region(intersection(Box{rects[0].left, rects[0].top, rects[0].right, rects[0].bottom}, screen));
     std::vector<Box> boxes;
@@ -66,7 +66,7 @@ HGDIOBJ still_valid(HGDIOBJ saved, HGDIOBJ current) {
 
 }  // namespace
 
-HDC open_display_dc(POINT origin, std::vector<RECT> visible) {
+HDC open_display_dc(POINT origin, std::span<const RECT> visible) {
     GdiState& s = state();
     auto dc = new_context(s);
     dc->origin_x = origin.x;
@@ -76,7 +76,7 @@ HDC open_display_dc(POINT origin, std::vector<RECT> visible) {
     return add_context(s, std::move(dc));
 }
 
-bool set_display_dc_area(HDC hdc, POINT origin, std::vector<RECT> visible) {
+bool set_display_dc_area(HDC hdc, POINT origin, std::span<const RECT> visible) {
     Region region = visible_region(visible);
     DeviceContext* dc = device_context(hdc);
     if (!dc || dc->memory) return false;

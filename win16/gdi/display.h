@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "win16/gdi.h"
@@ -24,10 +25,10 @@ Framebuffer& screen();
 // A context on the screen whose logical (0, 0) is the device point `origin`
 // and whose drawing is clipped to `visible` (screen rectangles, which may
 // overlap) and to the screen. Default objects as for any new context.
-HDC open_display_dc(POINT origin, std::vector<RECT> visible);
+HDC open_display_dc(POINT origin, std::span<const RECT> visible);
 // Moves a display context kept across window changes (a class or own DC).
 // Its clipping region (ExcludeClipRect...) stays as it was.
-bool set_display_dc_area(HDC hdc, POINT origin, std::vector<RECT> visible);
+bool set_display_dc_area(HDC hdc, POINT origin, std::span<const RECT> visible);
 void close_display_dc(HDC hdc);
 
 // A dialog font: `face` at `points` on the display, bold or not. Cached per

@@ -118,6 +118,11 @@ bool child_name_taken(int dir, const std::string& name) {
     return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool child_is_reachable(int dir, const std::string& name) {
+    struct stat st;
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_reachable_kind(st.st_mode);
+}
+
 HostResult<FileInfo> stat_fd(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};

@@ -70,6 +70,8 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name);
 HostResult<FileInfo> stat_fd(int fd);
 // Whether anything at all (a link included) has this name in the directory.
 bool child_name_taken(int dir, const std::string& name);
+// A regular file or directory, not a link or device: one that DOS may see.
+bool child_is_reachable(int dir, const std::string& name);
 // Regular files and directories only; symbolic links and other kinds are left out.
 HostResult<std::vector<DirEntry>> list_directory(int dir);
 // The names alone, in byte order, of whatever kind; cheaper for lookups.

@@ -95,7 +95,7 @@ std::optional<std::string> find_host_name(int dir, std::string_view dos_name) {
     // them so); only for the others is the directory listed. Where two host
     // names differ only in case, the one written as the DOS name wins.
     const std::string direct = host_name_of_dos(dos_name);
-    if (host::stat_child(dir, direct).ok()) {
+    if (host::child_is_reachable(dir, direct)) {
         auto dos = dos_name_of_host(direct);
         if (dos && *dos == dos_name) return direct;
     }
@@ -104,7 +104,7 @@ std::optional<std::string> find_host_name(int dir, std::string_view dos_name) {
     for (const auto& name : *names.value) {
         auto dos = dos_name_of_host(name);
         if (!dos || *dos != dos_name) continue;
-        if (host::stat_child(dir, name).ok()) return name;  // links and devices stay hidden
+        if (host::child_is_reachable(dir, name)) return name;  // links and devices stay hidden
     }
     return std::nullopt;
 }

@@ -24,19 +24,20 @@ struct Filter {
     UINT first, last;
 };
 
-// Windows that want painting, parents before children.
-void collect_paint(HWND hwnd, uint32_t task, std::vector<HWND>& out) {
+// The first window of `hwnd`'s tree, parents before children, that wants
+// painting. Every poll of the message queue looks, so it makes no list.
+HWND first_to_paint(HWND hwnd, uint32_t task, HWND filter) {
     Window* w = window(hwnd);
-    if (!w || !(w->style & WS_VISIBLE)) return;
-    if (w->task == task && w->needs_paint) out.push_back(hwnd);
-    for (HWND c : w->children) collect_paint(c, task, out);
+    if (!w || !(w->style & WS_VISIBLE)) return 0;
+    if (w->task == task && w->needs_paint && for_window(hwnd, filter)) return hwnd;
+    for (HWND c : w->children)
+        if (HWND h = first_to_paint(c, task, filter)) return h;
+    return 0;
 }
 
 HWND window_to_paint(uint32_t task, const Filter& f) {
-    std::vector<HWND> candidates;
-    for (HWND h : state().top_level) collect_paint(h, task, candidates);
-    for (HWND h : candidates)
-        if (for_window(h, f.hwnd)) return h;
+    for (HWND h : state().top_level)
+        if (HWND found = first_to_paint(h, task, f.hwnd)) return found;
     return 0;
 }
 

@@ -38,29 +38,37 @@ RECT screen_bounds() {
     return RECT{0, 0, INT16(spec.screen_width), INT16(spec.screen_height)};
 }
 
-// What of `area` (screen coordinates) the window may draw on: inside its
-// parents' client areas and the screen, and not under the top-level windows
-// above its own.
-std::vector<RECT> visible_part(const Window& w, RECT area) {
+// A context on what of `area` (screen coordinates) the window may draw on:
+// inside its parents' client areas and the screen, and not under the
+// top-level windows above its own. Windows get one for every bit of
+// painting, mostly with nothing above them: then no list is made.
+HDC open_on_visible_part(const Window& w, RECT area, POINT origin) {
     area = rect_intersection(area, screen_bounds());
     for (const Window* p = w.parent ? window(w.parent) : nullptr; p; p = p->parent ? window(p->parent) : nullptr)
         area = rect_intersection(area, client_rect_screen(*p));
-    if (rect_empty(area) || !visible_chain(w)) return {};
-    std::vector<RECT> visible{area};
+    if (rect_empty(area) || !visible_chain(w)) return gdi::open_display_dc(origin, {});
     HWND top = top_level_of(w.hwnd);
+    std::vector<RECT> visible;
     for (HWND h : state().top_level) {
         if (h == top) break;
         Window* above = window(h);
-        if (above && visible_chain(*above)) visible = subtract(visible, above->rect);
+        if (!above || !visible_chain(*above)) continue;
+        if (visible.empty()) {
+            if (rect_empty(rect_intersection(area, above->rect))) continue;
+            visible.push_back(area);
+        }
+        visible = subtract(visible, above->rect);
+        if (visible.empty()) return gdi::open_display_dc(origin, {});
     }
-    return visible;
+    if (visible.empty()) return gdi::open_display_dc(origin, std::span(&area, 1));
+    return gdi::open_display_dc(origin, visible);
 }
 
 HDC open_for(HWND hwnd, bool whole_window, const RECT* clip_client) {
     Window* w = window(hwnd);
     if (!w) {
-        HDC hdc = gdi::open_display_dc(POINT{0, 0}, {screen_bounds()});
-        return hdc;
+        const RECT screen = screen_bounds();
+        return gdi::open_display_dc(POINT{0, 0}, std::span(&screen, 1));
     }
     RECT area = whole_window ? w->rect : client_rect_screen(*w);
     POINT origin{area.left, area.top};
@@ -70,29 +78,33 @@ HDC open_for(HWND hwnd, bool whole_window, const RECT* clip_client) {
                          INT16(c.bottom + area.top)};
         area = rect_intersection(area, screen_clip);
     }
-    return gdi::open_display_dc(origin, visible_part(*w, area));
+    return open_on_visible_part(*w, area, origin);
 }
 
-look::FrameStyle frame_style(const Window& w) {
+look::FrameStyle frame_style_of(DWORD style, DWORD ex_style, bool child, bool active) {
     look::FrameStyle f;
-    bool modal = (w.ex_style & WS_EX_DLGMODALFRAME) || ((w.style & WS_DLGFRAME) && !(w.style & WS_BORDER));
+    bool modal = (ex_style & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !(style & WS_BORDER));
     if (modal)
         f.kind = look::FrameKind::dialog;
-    else if (w.style & WS_THICKFRAME)
+    else if (style & WS_THICKFRAME)
         f.kind = look::FrameKind::thick;
-    else if (w.style & WS_BORDER)
+    else if (style & WS_BORDER)
         f.kind = look::FrameKind::border;
     else
         f.kind = look::FrameKind::none;
-    f.caption = (w.style & WS_CAPTION) == WS_CAPTION;
-    f.system_menu = f.caption && (w.style & WS_SYSMENU);
+    f.caption = (style & WS_CAPTION) == WS_CAPTION;
+    f.system_menu = f.caption && (style & WS_SYSMENU);
     // The box styles share their bits with WS_GROUP and WS_TABSTOP: they
     // mean boxes only on a window with a caption.
-    f.minimize_box = f.caption && !w.parent && (w.style & WS_MINIMIZEBOX);
-    f.maximize_box = f.caption && !w.parent && (w.style & WS_MAXIMIZEBOX);
-    f.maximized = (w.style & WS_MAXIMIZE) != 0;
-    f.active = state().active == w.hwnd;
+    f.minimize_box = f.caption && !child && (style & WS_MINIMIZEBOX);
+    f.maximize_box = f.caption && !child && (style & WS_MAXIMIZEBOX);
+    f.maximized = (style & WS_MAXIMIZE) != 0;
+    f.active = active;
     return f;
+}
+
+look::FrameStyle frame_style(const Window& w) {
+    return frame_style_of(w.style, w.ex_style, w.parent != 0, state().active == w.hwnd);
 }
 
 void paint_scroll_bar(HDC hdc, const RECT& bar) {
@@ -183,11 +195,7 @@ bool erase_background(HWND hwnd, HDC hdc) {
 HBRUSH default_control_brush() { return gdi::system_colour_brush(COLOR_WINDOW); }
 
 FrameInsets frame_insets(DWORD style, DWORD ex_style) {
-    Window probe;
-    probe.style = style;
-    probe.ex_style = ex_style;
-    look::FrameStyle f = frame_style(probe);
-    RECT in = look::frame_insets(f);
+    RECT in = look::frame_insets(frame_style_of(style, ex_style, false, false));
     FrameInsets out{in.left, in.top, in.right, in.bottom};
     if (style & WS_VSCROLL) out.right += GetSystemMetrics(SM_CXVSCROLL);
     if (style & WS_HSCROLL) out.bottom += GetSystemMetrics(SM_CYHSCROLL);
@@ -206,7 +214,7 @@ DialogFont dialog_font(const std::string& face, int points) {
 }
 
 TextSize measure_text(const std::string& text, int max_width, HFONT font) {
-    HDC hdc = gdi::open_display_dc(POINT{0, 0}, {});
+    HDC hdc = gdi::open_display_dc(POINT{0, 0}, std::span<const RECT>{});
     HGDIOBJ old = SelectObject(hdc, font ? font : HFONT(GetStockObject(SYSTEM_FONT)));
     RECT r{0, 0, INT16(max_width), 0};
     DrawText(hdc, text.c_str(), INT16(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);

@@ -129,18 +129,10 @@ std::string UserState::describe_waiting() {
     return out.empty() ? "no program runs" : out;
 }
 
-UserState& state() {
-    Session::Impl& s = kernel::session();
-    if (!s.user) {
-        s.user = std::make_unique<UserState>(s);
-        static_cast<UserState&>(*s.user).paint_desktop();
-    }
+UserState& start_user(Session::Impl& s) {
+    s.user = std::make_unique<UserState>(s);
+    static_cast<UserState&>(*s.user).paint_desktop();
     return static_cast<UserState&>(*s.user);
-}
-
-Window* window(HWND hwnd) {
-    auto* slot = state().windows.get(hwnd);
-    return slot ? slot->get() : nullptr;
 }
 
 Window& window_or_die(HWND hwnd) {

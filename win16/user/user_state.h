@@ -115,8 +115,19 @@ struct UserState : kernel::Subsystem, TaskHooks {
     std::map<std::string, std::string> template_keys;  // template bytes to "MODULE.ID"
 };
 
-UserState& state();
-Window* window(HWND hwnd);  // null for a stale or unknown handle
+UserState& start_user(Session::Impl& s);
+// Inline, as GDI's: the message loop and painting come through here often.
+inline UserState& state() {
+    Session::Impl& s = kernel::session();
+    if (!s.user) [[unlikely]]
+        return start_user(s);
+    return static_cast<UserState&>(*s.user);
+}
+// Null for a stale or unknown handle.
+inline Window* window(HWND hwnd) {
+    auto* slot = state().windows.get(hwnd);
+    return slot ? slot->get() : nullptr;
+}
 Window& window_or_die(HWND hwnd);
 Task* current_task();       // null on a thread that is no task
 uint32_t current_task_id();
