@@ -194,9 +194,8 @@ BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntr
     char cName[KV_PATH_SIZE];
     char cInstallDir[KV_PATH_SIZE];
     char cSrcFile[KV_PATH_SIZE];
-    char cDir[KV_PATH_SIZE];
     char cToFile[KV_PATH_SIZE];
-    INT16 nDisk, eMethod;
+    INT16 nDisk, eMethod, nWhichDir;
     LONG lSize;
 
     if (!cTargetDLLName || !cTargetDLLName[0]) return FALSE;
@@ -206,35 +205,13 @@ BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntr
     }
     if (!askForDisk(ped, nDisk, cName, eMethod)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
-
-    if (!formSourcePath(ped->szSrcPath, cName, eMethod, TRUE, cSrcFile)) {
-        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cName);
-        return FALSE;
-    }
-    INT16 nWhichDir = resolveInstallDir(cInstallDir, cDir);
-    if (nWhichDir < 0) {
-        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
-        return FALSE;
-    }
-    if (nWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
-        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
-        return FALSE;
-    }
-    if (!isPlainName(cTargetDLLName) || !joinPath(cToFile, cDir, cTargetDLLName)) {
+    if (!isPlainName(cTargetDLLName)) {
         errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);
         return FALSE;
     }
-    upperAscii(cToFile);
-
-    INT16 nResult = decompressfile(ped, cSrcFile, cToFile, eMethod, nWhichDir, lSize);
-    // As for the group's files: a write that failed inside the decompressor
-    // leaves it reporting success.
-    if (s_bWriteError) nResult = TRANSFER_WRITE;
-    if (checkForAborts()) {
-        errorMsgStr(ped->hInst, IDS_CANCELLED_IN_TRANSFER, cName);
+    if (!formTransferPaths(ped, cName, eMethod, cInstallDir, cTargetDLLName, cSrcFile, cToFile, &nWhichDir))
         return FALSE;
-    }
-    return reportTransfer(ped, nResult, cSrcFile, cToFile, cName);
+    return transferAndReport(ped, cSrcFile, cToFile, eMethod, nWhichDir, lSize, cName);
 }
 
 BOOL InstallLanguageDlls(LPCSTR cIniFileNameOnTemp, INT16 eGroup, LPCSTR cLanguage, LPCSTR cTempDir,

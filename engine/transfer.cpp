@@ -338,42 +338,54 @@ BOOL reportTransfer(LPKVINSTALL ped, INT16 nResult, LPCSTR cSrcFile, LPCSTR cToF
     return FALSE;
 }
 
+BOOL formTransferPaths(LPKVINSTALL ped, LPCSTR cSourceName, INT16 eMethod, LPCSTR cInstallDir, LPCSTR cTargetName,
+                       LPSTR cSrcFile, LPSTR cToFile, INT16* pnWhichDir) {
+    char cDir[KV_PATH_SIZE];
+    if (!formSourcePath(ped->szSrcPath, cSourceName, eMethod, TRUE, cSrcFile)) {
+        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cSourceName);
+        return FALSE;
+    }
+    *pnWhichDir = resolveInstallDir(cInstallDir, cDir);
+    if (*pnWhichDir < 0) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
+        return FALSE;
+    }
+    if (*pnWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
+        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
+        return FALSE;
+    }
+    if (!joinPath(cToFile, cDir, cTargetName)) {
+        errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetName);
+        return FALSE;
+    }
+    upperAscii(cToFile);
+    return TRUE;
+}
+
+BOOL transferAndReport(LPKVINSTALL ped, LPCSTR cSrcFile, LPCSTR cToFile, INT16 eMethod, INT16 nWhichDir, LONG lSize,
+                       LPCSTR cName) {
+    INT16 nResult = decompressfile(ped, cSrcFile, cToFile, eMethod, nWhichDir, lSize);
+    // A write that failed inside the decompressor leaves it reporting
+    // success: the flag tells.
+    if (s_bWriteError) nResult = TRANSFER_WRITE;
+    if (checkForAborts()) {
+        errorMsgStr(ped->hInst, IDS_CANCELLED_IN_TRANSFER, cName);
+        return FALSE;
+    }
+    return reportTransfer(ped, nResult, cSrcFile, cToFile, cName);
+}
+
 BOOL install_one_file(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, LONG lFinalSizeBytes, INT16 eMethod,
                       LPCSTR cInstallDir) {
     char cSrcFile[KV_PATH_SIZE];
-    char cDir[KV_PATH_SIZE];
     char cToFile[KV_PATH_SIZE];
+    INT16 nWhichDir;
 
     if (!cFilename || !cFilename[0]) return FALSE;
     if (!askForDisk(ped, nOnDisk, cFilename, eMethod)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
-
-    if (!formSourcePath(ped->szSrcPath, cFilename, eMethod, TRUE, cSrcFile)) {
-        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cFilename);
-        return FALSE;
-    }
-    INT16 nWhichDir = resolveInstallDir(cInstallDir, cDir);
-    if (nWhichDir < 0) {
-        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
-        return FALSE;
-    }
-    if (nWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
-        errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
-        return FALSE;
-    }
-    if (!joinPath(cToFile, cDir, cFilename)) {
-        errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cFilename);
-        return FALSE;
-    }
-    upperAscii(cToFile);
-
-    INT16 nResult = decompressfile(ped, cSrcFile, cToFile, eMethod, nWhichDir, lFinalSizeBytes);
-    if (s_bWriteError) nResult = TRANSFER_WRITE;
-    if (checkForAborts()) {
-        errorMsgStr(ped->hInst, IDS_CANCELLED_IN_TRANSFER, cFilename);
-        return FALSE;
-    }
-    return reportTransfer(ped, nResult, cSrcFile, cToFile, cFilename);
+    if (!formTransferPaths(ped, cFilename, eMethod, cInstallDir, cFilename, cSrcFile, cToFile, &nWhichDir)) return FALSE;
+    return transferAndReport(ped, cSrcFile, cToFile, eMethod, nWhichDir, lFinalSizeBytes, cFilename);
 }
 
 }  // extern "C"

@@ -65,6 +65,16 @@ BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod)
  * when the method is not 0; upper case when bUpper. FALSE when it does not
  * fit 260 characters or the name leads out of the directory. */
 BOOL formSourcePath(LPCSTR cSrcDir, LPCSTR cFilename, INT16 eMethod, BOOL bUpper, LPSTR cSrcFileName);
+/* The source path of sSourceName in the current source directory, by the
+ * "_" rule, and the target path of cTargetName in the directory cInstallDir
+ * names (created when it lies below the target directory), both in upper
+ * case, with the directory's index; FALSE after telling the user. */
+BOOL formTransferPaths(LPKVINSTALL ped, LPCSTR cSourceName, INT16 eMethod, LPCSTR cInstallDir, LPCSTR cTargetName,
+                       LPSTR cSrcFile, LPSTR cToFile, INT16* pnWhichDir);
+/* decompressfile, then what came of it told to the user (cName names the
+ * file in the messages); TRUE when the file is in place. */
+BOOL transferAndReport(LPKVINSTALL ped, LPCSTR cSrcFile, LPCSTR cToFile, INT16 eMethod, INT16 nWhichDir, LONG lSize,
+                       LPCSTR cName);
 /* Tells the user what a transfer result other than 0 means; TRUE for 0. */
 BOOL reportTransfer(LPKVINSTALL ped, INT16 nResult, LPCSTR cSrcFile, LPCSTR cToFile, LPCSTR cName);
 /* The transfer between the open hInFile and hOutFile, and what it came to. */

@@ -11,6 +11,7 @@
 #include "srcpath.h"
 #include "support/dialog_builder.h"
 #include "support/library_builder.h"
+#include "support/setup_shell.h"
 #include "support/task_test.h"
 
 namespace {
@@ -119,20 +120,8 @@ protected:
     // holding the session record.
     void in_setup(std::function<void(HWND)> body) {
         run_program([body] {
-            g_hInstance = GetCurrentTask();
-            g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
             lstrcpy(g_cProduct, "KL1.0");
-            WNDCLASS wc{};
-            wc.lpfnWndProc = DefWindowProc;
-            wc.cbWndExtra = 4;
-            wc.hInstance = g_hInstance;
-            wc.lpszClassName = "ZQ:Shell:Class";
-            RegisterClass(&wc);
-            HWND main = CreateWindow("ZQ:Shell:Class", "Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-            std::memset(&t_record, 0, sizeof t_record);
-            t_record.hWnd = main;
-            SetWindowLong(main, 0, reinterpret_cast<LONG_PTR>(&t_record));
-            g_ped = &t_record;
+            HWND main = lvtest::open_setup_window(t_record);
             body(main);
             g_ped = nullptr;
             DestroyWindow(main);

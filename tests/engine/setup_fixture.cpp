@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/transfer.h"
+#include "support/setup_shell.h"
 #include "progress/status.h"
 #include "win16/dcl_buffers.h"
 
@@ -91,21 +92,8 @@ void SetupTest::dist_file(const std::string& name, const std::string& content, b
 
 void SetupTest::in_setup(std::function<void()> body, bool status_window) {
     auto result = run_program_file("C:\\TEMP\\KLBSETUP.EXE", [body, status_window] {
-        g_hInstance = GetCurrentTask();
-        g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+        lvtest::open_setup_window(t_record, "Lumivex Setup");
         ASSERT_GE(g_hLibrary, 32);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.cbWndExtra = 4;
-        wc.hInstance = g_hInstance;
-        wc.lpszClassName = "ZQ:Shell:Class";
-        RegisterClass(&wc);
-        std::memset(&t_record, 0, sizeof t_record);
-        t_record.hInst = g_hInstance;
-        t_record.hWnd = CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0,
-                                     g_hInstance, 0);
-        SetWindowLong(t_record.hWnd, 0, reinterpret_cast<LONG_PTR>(&t_record));
-        g_ped = &t_record;
         HGLOBAL work = GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE);
         g_WorkBuff = static_cast<char*>(GlobalLock(work));
 

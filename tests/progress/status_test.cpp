@@ -8,38 +8,21 @@
 #include <string>
 
 #include "status.h"
+#include "support/setup_shell.h"
 #include "support/task_test.h"
 
 namespace {
-
-std::string built_library() {
-    std::ifstream in(std::string(LV_BUILD_BIN_DIR) + "/../res/DAZEVUV.DLL", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 thread_local KVINSTALL t_record;
 
 class Status : public lvtest::TaskTest {
 protected:
-    Status() { machine_.write("C:\\TEMP\\DAZEVUV.DLL", built_library()); }
+    Status() { machine_.write("C:\\TEMP\\DAZEVUV.DLL", lvtest::built_file("res/DAZEVUV.DLL")); }
 
     void in_setup(std::function<void()> body) {
         run_program([body] {
-            g_hInstance = GetCurrentTask();
-            g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+            lvtest::open_setup_window(t_record);
             ASSERT_GE(g_hLibrary, 32);
-            WNDCLASS wc{};
-            wc.lpfnWndProc = DefWindowProc;
-            wc.cbWndExtra = 4;
-            wc.hInstance = g_hInstance;
-            wc.lpszClassName = "ZQ:Shell:Class";
-            RegisterClass(&wc);
-            std::memset(&t_record, 0, sizeof t_record);
-            t_record.hInst = g_hInstance;
-            t_record.hWnd = CreateWindow("ZQ:Shell:Class", "Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-            g_ped = &t_record;
             body();
             g_ped = nullptr;
         });

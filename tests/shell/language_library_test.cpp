@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "dlgutil.h"
+#include "support/setup_shell.h"
 #include "support/task_test.h"
 
 namespace {
-
-std::string built_library() {
-    std::ifstream in(std::string(LV_BUILD_BIN_DIR) + "/../res/DAZEVUV.DLL", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct TemplateControls {
     WORD id;
@@ -38,7 +32,7 @@ BOOL check_controls(HWND dlg, UINT msg, WPARAM, LPARAM) {
 class LanguageLibrary : public lvtest::TaskTest {};
 
 TEST_F(LanguageLibrary, HoldsEveryTextTemplateAndResourceTheProgramLoads) {
-    std::string dll = built_library();
+    std::string dll = lvtest::built_file("res/DAZEVUV.DLL");
     ASSERT_GT(dll.size(), 1000u) << "the build makes res/DAZEVUV.DLL";
     machine_.write("C:\\TEMP\\DAZEVUV.DLL", dll);
     std::vector<std::string> problems;
