@@ -25,17 +25,6 @@ WIN16_BEGIN_DECLS
 
 /* ---- Points, sizes and rectangles ------------------------------------- */
 
-/* USER's header declares these too; whichever comes first defines them. */
-#ifndef WIN16_RECT_DEFINED
-#define WIN16_RECT_DEFINED
-/* Right and bottom are outside the rectangle. */
-typedef struct tagRECT {
-    INT16 left, top, right, bottom;
-} RECT, *LPRECT;
-typedef struct tagPOINT {
-    INT16 x, y;
-} POINT, *LPPOINT;
-#endif
 typedef RECT *PRECT, *NPRECT;
 typedef POINT *PPOINT, *NPPOINT;
 

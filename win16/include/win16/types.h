@@ -82,6 +82,14 @@ typedef void (*FARPROC)(void);
 #define MAKELPARAM(lo, hi) ((LPARAM)(DWORD)MAKELONG(lo, hi))
 #define MAKELRESULT(lo, hi) ((LRESULT)(DWORD)MAKELONG(lo, hi))
 
+/* Shared by GDI and USER. Right and bottom are outside the rectangle. */
+typedef struct tagRECT {
+    INT16 left, top, right, bottom;
+} RECT, *LPRECT;
+typedef struct tagPOINT {
+    INT16 x, y;
+} POINT, *LPPOINT;
+
 #ifdef __cplusplus
 #define WIN16_EXTERN_C extern "C"
 #define WIN16_BEGIN_DECLS extern "C" {

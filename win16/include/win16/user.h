@@ -7,16 +7,6 @@
 
 WIN16_BEGIN_DECLS
 
-#ifndef WIN16_RECT_DEFINED
-#define WIN16_RECT_DEFINED
-typedef struct tagRECT {
-    INT16 left, top, right, bottom;
-} RECT, *LPRECT;
-typedef struct tagPOINT {
-    INT16 x, y;
-} POINT, *LPPOINT;
-#endif
-
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
