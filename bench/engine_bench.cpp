@@ -29,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +40,7 @@
 #include "engine/transfer.h"
 #include "machine/machine_file.h"
 #include "machine/new_machine.h"
+#include "median_reporter.h"
 #include "progress/status.h"
 #include "win16/dcl.h"
 #include "win16/dcl_buffers.h"
@@ -270,45 +270,31 @@ void bar_repaint(benchmark::State& state) {
 
 // ---- The ratio --------------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime() * unit_seconds(run.time_unit);
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (!times_.count("engine/install_group") || !times_.count("bare/explode_and_copy")) return;
-        const double engine = times_["engine/install_group"], bare = times_["bare/explode_and_copy"];
-        std::printf("engine / bare = %.3f (goal: at most 1.10)\n", engine / bare);
-        if (times_.count("engine/install_group_without_status_window"))
+        const auto& t = times();
+        if (!t.count("engine/install_group") || !t.count("bare/explode_and_copy")) return;
+        const double bare = t.at("bare/explode_and_copy");
+        std::printf("engine / bare = %.3f (goal: at most 1.10)\n", t.at("engine/install_group") / bare);
+        if (t.count("engine/install_group_without_status_window"))
             std::printf("engine without its status window / bare = %.3f\n",
-                        times_["engine/install_group_without_status_window"] / bare);
-        if (times_.count("part/message_pump"))
-            std::printf("message pump: %lld polls a pass, %.1f%% of the bare transfer\n",
-                        (long long)g_polls_per_pass, 100.0 * times_["part/message_pump"] * double(g_polls_per_pass) / bare);
-        if (times_.count("part/path_lookup"))
-            std::printf("path look-ups: %lld more a pass, %.1f%% of the bare transfer\n", (long long)g_lookups_per_pass,
-                        100.0 * times_["part/path_lookup"] * double(g_lookups_per_pass) / bare);
-        if (times_.count("part/bar_repaint"))
-            std::printf("bar repaints: %lld a pass, %.1f%% of the bare transfer\n", (long long)g_repaints_per_pass,
-                        100.0 * times_["part/bar_repaint"] * double(g_repaints_per_pass) / bare);
-    }
-
-private:
-    static double unit_seconds(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-9;
-        case benchmark::kMicrosecond: return 1e-6;
-        case benchmark::kMillisecond: return 1e-3;
-        default: return 1.0;
+                        t.at("engine/install_group_without_status_window") / bare);
+        // Each part's cost over as many calls as a pass makes, as a share of the bare transfer.
+        const struct {
+            const char* name;
+            const char* what;
+            int64_t calls;
+        } parts[] = {{"part/message_pump", "message pump: %lld polls a pass", g_polls_per_pass},
+                     {"part/path_lookup", "path look-ups: %lld more a pass", g_lookups_per_pass},
+                     {"part/bar_repaint", "bar repaints: %lld a pass", g_repaints_per_pass}};
+        for (const auto& part : parts) {
+            if (!t.count(part.name)) continue;
+            std::printf(part.what, (long long)part.calls);
+            std::printf(", %.1f%% of the bare transfer\n", 100.0 * t.at(part.name) * double(part.calls) / bare);
         }
     }
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

@@ -27,13 +27,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gdi/display.h"
+#include "median_reporter.h"
 #include "machine/new_machine.h"
 #include "win16/dcl.h"
 #include "win16/dcl_buffers.h"
@@ -261,29 +261,17 @@ void repaint_progress_bar(benchmark::State& state, bool exchange) {
 
 // ---- The ratio ------------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            // With repetitions, the medians; without, the single runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const auto& [repaint, repaint_time] : times_) {
+        for (const auto& [repaint, repaint_time] : times()) {
             if (!repaint.starts_with("repaint/")) continue;
-            for (const auto& [name, time] : times_)
+            for (const auto& [name, time] : times())
                 if (name.starts_with("explode/"))
                     std::printf("%s / %s = %.2f%%\n", repaint.c_str(), name.c_str(), 100.0 * repaint_time / time);
         }
     }
-
-private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
