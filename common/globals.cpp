@@ -34,4 +34,12 @@ thread_local LONG g_ldone;
 thread_local HWND g_hWndStatus;
 thread_local BOOL g_bUserCancelled;
 
+thread_local BOOL g_bTimerStarted;
+thread_local UINT g_wMessageQFMsignal;
+thread_local BOOL g_fQFMsignalRecieved;
+thread_local WORD g_wQFMstatus;
+thread_local BOOL g_bUserWantedQFM;
+thread_local INT16 nSpawning;
+thread_local BOOL gb_IgnoreTimerTicks;
+
 }  // extern "C"

@@ -97,4 +97,15 @@ KV_GLOBAL LONG g_ldone;
 KV_GLOBAL HWND g_hWndStatus;
 KV_GLOBAL BOOL g_bUserCancelled;
 
+/* The main window's timer and the chain of modules. */
+#define MAIN_TIMER_ID 1
+#define MAIN_TIMER_PERIOD 1000
+KV_GLOBAL BOOL g_bTimerStarted;        /* timer 1 of the main window runs */
+KV_GLOBAL UINT g_wMessageQFMsignal;    /* "QFM:Install:Done", 0 if refused */
+KV_GLOBAL BOOL g_fQFMsignalRecieved;   /* the completion message has arrived */
+KV_GLOBAL WORD g_wQFMstatus;           /* the status it carried; 0 installed */
+KV_GLOBAL BOOL g_bUserWantedQFM;       /* the font manager wish, for the end of the run */
+KV_GLOBAL INT16 nSpawning;             /* 0 no chain; raised by each continue command */
+KV_GLOBAL BOOL gb_IgnoreTimerTicks;    /* set while the viewer step runs */
+
 #endif
