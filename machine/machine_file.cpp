@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "machine/program_settings.h"
 #include "text/ini_document.h"
 
 namespace machine {
@@ -57,6 +58,12 @@ std::string upper(std::string s) {
     return s;
 }
 
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return s;
+}
+
 class Reader {
 public:
     Reader(const IniDocument& doc, std::string dir) : doc_(doc), dir_(std::move(dir)) {}
@@ -71,6 +78,7 @@ public:
             else if (name == "ENVIRONMENT") err = read_environment(s, spec);
             else if (name == "DRIVERS") err = read_drivers(s, spec);
             else if (name.rfind("DRIVE.", 0) == 0) err = read_drive(s, spec);
+            else if (name.rfind("DRIVER.", 0) == 0 || name.rfind("PROGRAM.", 0) == 0) err = read_settings(s, spec);
             else err = doc_.error_at(s.line, "unknown section [" + s.name + "]");
             if (err) return *err;
         }
@@ -126,6 +134,18 @@ private:
 
     std::optional<Error> read_environment(const IniSection& s, MachineSpec& spec) {
         for (const IniEntry& e : s.entries) spec.environment.emplace_back(upper(e.key), e.value);
+        return std::nullopt;
+    }
+
+    std::optional<Error> read_settings(const IniSection& s, MachineSpec& spec) {
+        win16::ProgramSettings settings;
+        settings.section = s.name;
+        for (const IniEntry& e : s.entries) {
+            std::string key = lower(e.key);
+            if (auto fault = check_program_setting(s.name, key, e.value)) return doc_.error_at(e.line, *fault);
+            settings.values.emplace_back(key, e.value);
+        }
+        spec.program_settings.push_back(std::move(settings));
         return std::nullopt;
     }
 
@@ -253,6 +273,10 @@ std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in
     }
     out << "\r\n[drivers]\r\n";
     for (size_t i = 0; i < spec.drivers.size(); ++i) out << i + 1 << "=" << spec.drivers[i] << "\r\n";
+    for (const auto& settings : spec.program_settings) {
+        out << "\r\n[" << settings.section << "]\r\n";
+        for (const auto& [key, value] : settings.values) out << key << "=" << value << "\r\n";
+    }
     return out.str();
 }
 

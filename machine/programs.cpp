@@ -2,6 +2,11 @@
 
 namespace machine {
 
-void register_builtin_programs() { register_demo_program(); }
+void register_builtin_programs() {
+    register_demo_program();
+    register_font_manager_driver();
+    register_font_manager_setup();
+    register_viewer_program();
+}
 
 }  // namespace machine

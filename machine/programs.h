@@ -5,6 +5,12 @@
 namespace machine {
 
 void register_demo_program();
+// The font manager's driver under the module names QFM, QFM16 and QFM32.
+void register_font_manager_driver();
+// QFMSETUP, the font manager's setup program.
+void register_font_manager_setup();
+// RUZIZEDU, the viewer.
+void register_viewer_program();
 // Registers every program the machine knows. Safe to call more than once.
 void register_builtin_programs();
 

@@ -16,12 +16,6 @@
 namespace machine {
 namespace {
 
-std::string module_of(const std::string& program) {
-    size_t slash = program.find_last_of("\\/:");
-    std::string base = program.substr(slash == std::string::npos ? 0 : slash + 1);
-    return base.substr(0, base.find('.'));
-}
-
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::string w;
@@ -41,28 +35,29 @@ std::vector<std::string> words(const std::string& line) {
 
 std::string boot_programs(win16::Session& session) {
     std::string shell;
-    std::vector<std::string> startup;
+    std::vector<std::string> load, run;
     {
         win16::SessionBinding bind(session);
         char text[256];
         GetPrivateProfileString("boot", "shell", "progman.exe", text, sizeof text, "SYSTEM.INI");
         shell = text;
-        for (const char* key : {"load", "run"}) {
-            GetProfileString("windows", key, "", text, sizeof text);
-            for (auto& w : words(text)) startup.push_back(w);
-        }
+        GetProfileString("windows", "load", "", text, sizeof text);
+        load = words(text);
+        GetProfileString("windows", "run", "", text, sizeof text);
+        run = words(text);
     }
     std::string missing;
-    auto start = [&](const std::string& program, bool resident) {
-        if (!win16::find_program(module_of(program))) {
-            missing += (missing.empty() ? "" : ", ") + program;
-            return;
-        }
-        if (!session.start_program(module_of(program), "", SW_SHOWNORMAL, resident))
+    // As Windows starts them: from their files (or, for a bare name, a
+    // program the platform knows by that name). The shell and the load=
+    // programs stay in the background; the run= programs are the session's
+    // work, which a run follows to its end.
+    auto start = [&](const std::string& program, int16_t show, bool resident) {
+        if (!session.start_program_file(program, show, resident))
             missing += (missing.empty() ? "" : ", ") + program;
     };
-    start(shell, true);
-    for (const auto& p : startup) start(p, false);
+    start(shell, SW_SHOWNORMAL, true);
+    for (const auto& p : load) start(p, SW_SHOWMINNOACTIVE, true);
+    for (const auto& p : run) start(p, SW_SHOWNORMAL, false);
     return missing;
 }
 
@@ -111,7 +106,8 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (!missing.empty() && transcript) transcript->note(0, "not started at boot (unknown to the platform): " + missing);
         if (!program_started) {
             program_started = true;
-            auto started = session->start_program(module_of(options.program), options.arguments);
+            std::string command = options.program + (options.arguments.empty() ? "" : " " + options.arguments);
+            auto started = session->start_program_file(command);
             if (!started) return started.error();
         }
         win16::Session::RunResult result = session->run(options.time_limit_ms);

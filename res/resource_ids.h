@@ -27,6 +27,10 @@
 #define IDS_INI_KEY_PREFIX          10  /* "INI-" */
 #define IDS_STATE_FILE              11  /* the state file in the Windows directory */
 #define IDS_MUL_KEY_PREFIX          80  /* "MUL-" */
+/* Why a first start cannot restart from its copy (before any language
+ * library is loaded); formats with the start directory. */
+#define IDS_START_DIRECTORY_UNUSABLE 12
+#define IDS_START_DIRECTORY_TOO_LONG 13
 
 /* The language choice: language index i (1 to 11) has its prompt, the
  * captions of its OK and Cancel buttons and its dialog caption at these
@@ -127,6 +131,8 @@
 #define IDS_QFM_SETUP_PROGRAM       386
 #define IDS_START_ERROR_BASE        112  /* + the program-start error code 0 to 18 */
 #define IDS_START_ERROR_LAST        131  /* codes of 19 and above */
+#define IDS_QFM_NO_REPORT           394  /* the setup program ended without a report */
+#define IDS_QFM_COMMAND_TOO_LONG    395  /* its path does not fit a command line */
 
 /* Source path and disk prompts */
 #define IDS_PROMPT_QFM_SOURCE       100  /* format: the label IDS_LABEL_QFM_DISK */

@@ -134,6 +134,14 @@ INT16 runLibraryDialog(WORD wID, HWND hWndOwner, DLGPROC lpfnDlg, LPARAM lParam,
     if (hTemplate) {
         nResult = DialogBoxIndirectParam(g_hInstance, hTemplate, hWndOwner, lpfnProc, lParam);
         GlobalFree(hTemplate);
+        if (nResult == -1) {
+            // Told, for the same reason as a missing template.
+            char cText[128];
+            char cTitle[128];
+            wsprintf(cText, "The dialog %u of the language library cannot be shown.", (UINT)wID);
+            if (!LoadString(g_hLibrary, IDS_ERROR_TITLE, cTitle, 127)) lstrcpy(cTitle, "Error");
+            MessageBox(GetActiveWindow(), cText, cTitle, MB_SYSTEMMODAL | MB_ICONINFORMATION);
+        }
     }
     FreeProcInstance((FARPROC)lpfnProc);
     if (bUpdate) UpdateAllWindows();

@@ -22,7 +22,8 @@ KV_EXTERN_C BOOL unpdatWndProc(HWND hWnd, LPARAM lParam);
  * procedure instance, the template copy, the dialog with the program's own
  * instance, the copy freed, every window repainted (unless bUpdate is
  * FALSE, as before the main window exists). A template the library lacks, or
- * a dialog that cannot be made, counts as cancelled: the result is 0. */
+ * a dialog that cannot be made, is told to the user and counts as cancelled:
+ * the result is 0. */
 KV_EXTERN_C INT16 runLibraryDialog(WORD wID, HWND hWndOwner, DLGPROC lpfnDlg, LPARAM lParam, BOOL bUpdate);
 
 #endif

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
     }
+    lvsetup::register_setup_program();
     std::string command = args[0];
     lvsetup::Args rest(args.begin() + 1, args.end());
     if (command == "machine") return lvsetup::machine_command(rest);

@@ -5,6 +5,7 @@
 #include "kernel/dos_files.h"
 #include "kernel/search_path.h"
 #include "ne/ne_reader.h"
+#include "win16/dosrt.h"
 #include "win16/kernel.h"
 
 namespace win16 {
@@ -140,8 +141,37 @@ void release_module(uint16_t module) {
     state.modules.remove(module);
 }
 
+namespace {
+
+// The installable drivers of SYSTEM.INI's [boot] drivers= line, by module
+// name; one named with a path loads only when its file is there.
+std::vector<std::string> system_ini_drivers() {
+    char line[256];
+    GetPrivateProfileString("boot", "drivers", "", line, sizeof line, "SYSTEM.INI");
+    std::vector<std::string> names;
+    std::string word;
+    auto take = [&] {
+        if (word.empty()) return;
+        size_t slash = word.find_last_of("\\:");
+        std::string base = word.substr(slash == std::string::npos ? 0 : slash + 1);
+        bool has_path = slash != std::string::npos;
+        if (!has_path || _access(word.c_str(), 0) == 0) names.push_back(upper(base.substr(0, base.find('.'))));
+        word.clear();
+    };
+    for (const char* p = line; *p; ++p) {
+        if (*p == ' ' || *p == ',' || *p == '\t') take();
+        else word += *p;
+    }
+    take();
+    return names;
+}
+
+}  // namespace
+
 void load_boot_drivers() {
-    for (const auto& name : session().machine.spec().drivers) {
+    std::vector<std::string> names = session().machine.spec().drivers;
+    for (auto& name : system_ini_drivers()) names.push_back(name);
+    for (const auto& name : names) {
         if (by_name(name) || !find_driver(name)) continue;
         uint16_t h = add_fileless_module(name);
         if (LoadedModule* m = find_module(h)) m->resident = true;

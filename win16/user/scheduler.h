@@ -125,4 +125,8 @@ private:
     bool restart_requested_ = false;
 };
 
+// WinExec, with the choice of a resident task (one that does not keep the
+// session's run going, as the shell).
+unsigned exec_program(const char* command_line, unsigned show, bool resident);
+
 }  // namespace win16::user

@@ -86,9 +86,9 @@ Result<uint16_t> Session::start_program(const std::string& module, const std::st
     return uint16_t(t.handle);
 }
 
-Result<uint16_t> Session::start_program_file(const std::string& command_line, int16_t show) {
+Result<uint16_t> Session::start_program_file(const std::string& command_line, int16_t show, bool resident) {
     HostBinding bind(*this);
-    UINT result = WinExec(command_line.c_str(), UINT(show));
+    UINT result = user::exec_program(command_line.c_str(), UINT(show), resident);
     if (result < 32) return make_error("WinExec error " + std::to_string(result) + " for " + command_line);
     return uint16_t(result);
 }
@@ -146,7 +146,13 @@ using namespace win16::user;
 
 extern "C" {
 
-UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
+UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) { return exec_program(lpszCmdLine, fuCmdShow, false); }
+
+}  // extern "C"
+
+namespace win16::user {
+
+unsigned exec_program(const char* lpszCmdLine, unsigned fuCmdShow, bool resident) {
     std::string line = lpszCmdLine ? lpszCmdLine : "";
     size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) return 2;
@@ -186,9 +192,13 @@ UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow) {
         kernel::release_module(module);
         return 11;
     }
-    Task& t = state().scheduler.start(name, *entry, args, INT16(fuCmdShow), false, path, module);
+    Task& t = state().scheduler.start(name, *entry, args, INT16(fuCmdShow), resident, path, module);
     return t.handle;
 }
+
+}  // namespace win16::user
+
+extern "C" {
 
 BOOL ExitWindows(DWORD dwReturnCode, UINT reserved) {
     (void)reserved;

@@ -54,6 +54,14 @@ struct DriveSpec {
     int inserted = -1;            // index into disks; -1: no disk in the drive
 };
 
+// The settings of one of the machine's outside programs or drivers, a
+// [driver.NAME] or [program.NAME] section of machine.ini: the platform only
+// keeps them for the programs that read them.
+struct ProgramSettings {
+    std::string section;                                     // "driver.QFM", as written
+    std::vector<std::pair<std::string, std::string>> values;  // keys in lower case, in order
+};
+
 struct MachineSpec {
     Cpu cpu = Cpu::i486;
     uint32_t memory_kb = 8192;  // what the global heap can hand out
@@ -66,6 +74,7 @@ struct MachineSpec {
     std::string system_dir = "C:\\WINDOWS\\SYSTEM";
     int utc_offset_minutes = 0;  // the machine's local time
     char boot_drive = 'C';       // current drive at boot
+    std::vector<ProgramSettings> program_settings;
 };
 
 // The PC: its hardware and the state of its drives, which outlives a boot.
@@ -112,7 +121,8 @@ public:
     // Starts a program from its file on a drive, as WinExec does (the
     // native program registered under the file's module name); the handle
     // of its task, or the WinExec error below 32.
-    Result<uint16_t> start_program_file(const std::string& command_line, int16_t show = 1);
+    // A resident program (the shell, say) does not keep a run going.
+    Result<uint16_t> start_program_file(const std::string& command_line, int16_t show = 1, bool resident = false);
     // Starts a registered program as a new task; the handle of its task.
     Result<uint16_t> start_program(const std::string& module, const std::string& command_line,
                                    int16_t show = 1, bool resident = false);

@@ -1,0 +1,223 @@
+// QFMSETUP, the font manager's own setup program, as far as the Lumivex
+// setup relies on it: while it works it keeps a top-level window of class
+// "QFM:Installer" showing its progress; it copies the font manager's files
+// from its own directory to C:\QFM, makes the font directories, records
+// them in QFM.INI ([Setup] PFM_Dir and PFB_Dir), has its driver loaded at
+// the next boot (SYSTEM.INI [boot] drivers=), and delivers the registered
+// message "QFM:Install:Done" to the installer's main window with its status.
+//
+// machine.ini [program.QFMSETUP] drives it for tests: duration= (seconds),
+// status= (what it reports; a nonzero status installs nothing),
+// report=after-window|before-window|never, restart=no|once (restart Windows
+// half way, the first time only).
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <win16/dosrt.h>
+
+#include "machine/program_settings.h"
+#include "machine/programs.h"
+#include "win16/platform.h"
+
+namespace machine {
+namespace {
+
+constexpr const char* kSection = "program.QFMSETUP";
+constexpr const char* kTargetDir = "C:\\QFM";
+constexpr const char* kPfbDir = "C:\\QFMFONT";
+constexpr const char* kPfmDir = "C:\\QFMFONT\\PFM";
+constexpr const char* kDriverFile = "C:\\QFM\\QFM.EXE";
+constexpr UINT kTimer = 1;
+const char* const kFiles[] = {"QFM.EXE", "QFM.HLP", "QFMFONTS.INF"};
+constexpr int kFileCount = sizeof kFiles / sizeof kFiles[0];
+
+enum class Report { after_window, before_window, never };
+
+// One run of the program: what it does step by step on its timer.
+struct Job {
+    HWND window = 0;
+    std::string source_dir;  // its own directory, with a backslash
+    int steps = kFileCount + 1;  // the files, then the settings
+    int done = 0;
+    WORD status = 0;
+    Report report = Report::after_window;
+    bool restart_once = false;
+    bool reported = false;
+    std::string current;  // what the window shows
+};
+
+thread_local Job* t_job;
+
+bool copy_file(const std::string& from, const std::string& to) {
+    OFSTRUCT of;
+    HFILE in = OpenFile(from.c_str(), &of, OF_READ);
+    if (in == HFILE_ERROR) return false;
+    HFILE out = _lcreat(to.c_str(), 0);
+    if (out == HFILE_ERROR) {
+        _lclose(in);
+        return false;
+    }
+    std::vector<char> block(4096);
+    bool ok = true;
+    for (;;) {
+        UINT n = _lread(in, block.data(), UINT(block.size()));
+        if (n == UINT(HFILE_ERROR)) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (_lwrite(out, block.data(), n) != n) {
+            ok = false;
+            break;
+        }
+    }
+    _lclose(in);
+    if (_lclose(out) == HFILE_ERROR) ok = false;
+    return ok;
+}
+
+void add_boot_driver() {
+    char list[256];
+    GetPrivateProfileString("boot", "drivers", "", list, sizeof list, "SYSTEM.INI");
+    std::string drivers = list;
+    if (drivers.find(kDriverFile) != std::string::npos) return;
+    if (!drivers.empty()) drivers += " ";
+    drivers += kDriverFile;
+    WritePrivateProfileString("boot", "drivers", drivers.c_str(), "SYSTEM.INI");
+}
+
+void finish_install(Job& job) {
+    _mkdir(kPfbDir);
+    _mkdir(kPfmDir);
+    WritePrivateProfileString("Setup", "PFM_Dir", kPfmDir, "QFM.INI");
+    WritePrivateProfileString("Setup", "PFB_Dir", kPfbDir, "QFM.INI");
+    add_boot_driver();
+    job.current = "The QFM font manager is installed.";
+}
+
+void deliver_report(Job& job) {
+    if (job.reported || job.report == Report::never) return;
+    job.reported = true;
+    HWND installer = FindWindow("ZQ:Shell:Class", nullptr);
+    UINT message = RegisterWindowMessage("QFM:Install:Done");
+    if (installer && message) PostMessage(installer, message, job.status, 0);
+}
+
+// Restarts Windows half way, the first time it runs on this machine.
+void maybe_restart(Job& job) {
+    if (!job.restart_once || job.done != job.steps / 2) return;
+    char seen[8];
+    GetPrivateProfileString("Setup", "Restarted", "", seen, sizeof seen, "QFM.INI");
+    if (seen[0]) return;
+    WritePrivateProfileString("Setup", "Restarted", "1", "QFM.INI");
+    ExitWindows(EW_RESTARTWINDOWS, 0);
+}
+
+void step(Job& job) {
+    if (job.done < kFileCount) {
+        const char* name = kFiles[job.done];
+        job.current = std::string("Copying ") + name;
+        if (job.status == 0 && !copy_file(job.source_dir + name, std::string(kTargetDir) + "\\" + name))
+            job.status = 2;  // the font manager is not installed
+    } else if (job.done == kFileCount && job.status == 0) {
+        finish_install(job);
+    }
+    ++job.done;
+    InvalidateRect(job.window, nullptr, TRUE);
+    maybe_restart(job);
+}
+
+void paint(HWND hwnd, const Job& job) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    SetBkMode(dc, TRANSPARENT);
+    const char* title = "Installing the QFM font manager";
+    TextOut(dc, 16, 14, title, INT16(std::strlen(title)));
+    TextOut(dc, 16, 36, job.current.c_str(), INT16(job.current.size()));
+    RECT bar = {16, 62, INT16(client.right - 16), 80};
+    FrameRect(dc, &bar, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    RECT fill = bar;
+    InflateRect(&fill, -2, -2);
+    fill.right = INT16(fill.left + (fill.right - fill.left) * job.done / job.steps);
+    FillRect(dc, &fill, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT installer_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Job* job = t_job;
+    switch (msg) {
+    case WM_TIMER:
+        if (!job) return 0;
+        if (job->done < job->steps) {
+            step(*job);
+            return 0;
+        }
+        // Done: report and go, in the order machine.ini asks for.
+        if (job->report == Report::before_window && !job->reported) {
+            deliver_report(*job);
+            return 0;  // the window stays a tick longer
+        }
+        KillTimer(hwnd, kTimer);
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT:
+        if (job) paint(hwnd, *job);
+        return 0;
+    case WM_DESTROY:
+        if (job) job->window = 0;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wp, lp);
+}
+
+int16_t qfm_setup_main(uint16_t instance, uint16_t, char*, int16_t show) {
+    Job job;
+    char path[260];
+    if (GetModuleFileName(instance, path, sizeof path)) {
+        job.source_dir = path;
+        job.source_dir.erase(job.source_dir.find_last_of('\\') + 1);
+    }
+    job.status = WORD(std::stoul(current_setting(kSection, "status", "0")));
+    std::string report = current_setting(kSection, "report", "after-window");
+    job.report = report == "never" ? Report::never : report == "before-window" ? Report::before_window : Report::after_window;
+    job.restart_once = current_setting(kSection, "restart", "no") == "once";
+    int seconds = std::stoi(current_setting(kSection, "duration", "4"));
+    _mkdir(kTargetDir);
+
+    WNDCLASS wc;
+    std::memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = installer_proc;
+    wc.hInstance = instance;
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "QFM:Installer";
+    RegisterClass(&wc);
+    t_job = &job;
+    job.current = "Preparing";
+    job.window = CreateWindow("QFM:Installer", "QFM Font Manager Setup", WS_OVERLAPPED | WS_CAPTION, 170, 170, 300, 120,
+                              0, 0, instance, nullptr);
+    if (!job.window) return 1;
+    ShowWindow(job.window, show);
+    UpdateWindow(job.window);
+    SetTimer(job.window, kTimer, UINT(seconds > 0 ? seconds * 1000 / job.steps : 1), nullptr);
+
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    deliver_report(job);
+    t_job = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+void register_font_manager_setup() { win16::register_program("QFMSETUP", qfm_setup_main); }
+
+}  // namespace machine
