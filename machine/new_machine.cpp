@@ -1,5 +1,7 @@
 #include "machine/new_machine.h"
 
+#include "machine/program_settings.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +58,10 @@ win16::MachineSpec new_machine_spec(const std::string& dir_in, const NewMachineO
         n.host_dir = fs::absolute(options.network_dir).lexically_normal().string();
         n.capacity = 1024ull * 1024 * 1024;
         spec.drives.push_back(n);
+    }
+    if (!options.font_manager_version.empty()) {
+        spec.drivers.push_back("QFM");
+        set_program_setting(spec, "driver.QFM", "version", options.font_manager_version);
     }
     return spec;
 }

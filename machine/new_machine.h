@@ -20,6 +20,7 @@ struct NewMachineOptions {
     std::vector<std::string> floppies;  // host directories: the disks for A:
     std::string network_dir;            // host directory shown as N: (remote)
     std::string cdrom_dir;              // host directory shown as D: (CD-ROM)
+    std::string font_manager_version;   // "3.1": the font manager's driver loads at boot
 };
 
 // The spec a new machine gets, before anything is written.

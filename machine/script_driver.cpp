@@ -18,7 +18,52 @@ bool ScriptDriver::fail(int line, const std::string& message) {
     return false;
 }
 
+namespace {
+
+std::string folded(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return s;
+}
+
+// Everything a person reads in a window.
+std::string window_text(const win16::WindowView& w) {
+    std::string text = w.caption + "\n" + w.message_text;
+    for (const auto& c : w.controls) text += "\n" + c.text;
+    return folded(text);
+}
+
+}  // namespace
+
+std::optional<DiskChoice> disk_named_in(const win16::Machine& machine, const win16::WindowView& w) {
+    std::string text = window_text(w);
+    std::optional<DiskChoice> best;
+    size_t best_length = 0;
+    for (const auto& d : machine.spec().drives) {
+        if (d.kind != win16::DriveKind::removable) continue;
+        for (size_t i = 0; i < d.disks.size(); ++i) {
+            const std::string& label = d.disks[i].label;
+            if (label.empty() || text.find(folded(label)) == std::string::npos) continue;
+            // The longest label named wins ("Disk 10" over "Disk 1").
+            if (label.size() > best_length) {
+                best = DiskChoice{d.letter, int(i), label};
+                best_length = label.size();
+            }
+        }
+    }
+    return best;
+}
+
+void ScriptDriver::insert_named_disk(const win16::WindowView& w, win16::UserInput& input) {
+    if (!session_) return;
+    auto disk = disk_named_in(session_->machine(), w);
+    if (!disk || session_->machine().inserted_disk(disk->drive) == disk->index) return;
+    session_->note("the prompt names the disk \"" + disk->label + "\": putting it into drive " + disk->drive + ":");
+    input.insert_disk(disk->drive, disk->index);
+}
+
 bool ScriptDriver::press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key) {
+    insert_named_disk(w, input);
     const win16::ControlView* def = w.default_button();
     std::string name = def ? "\"" + def->text + "\"" : "Enter";
     if (session_)
@@ -38,8 +83,18 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
                  "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
         return false;
     }
+    // A prompt that comes back again and again, each time a new dialog, is
+    // a loop no answer breaks (a disk that is never the right one).
+    if (w->occurrence >= kMaxOccurrences) {
+        error_ = "dialog [" + key + "] \"" + w->caption + "\" has come back " + std::to_string(kMaxOccurrences) +
+                 " times; giving up";
+        return false;
+    }
     const Answer* a = answers_ ? answers_->find(key, w->occurrence) : nullptr;
     if (!a) return press_default(*w, input, key);
+    bool names_disk = false;
+    for (const AnswerAction& act : a->actions) names_disk |= act.kind == AnswerAction::Kind::disk;
+    if (!names_disk) insert_named_disk(*w, input);
     for (const AnswerAction& act : a->actions) {
         if (act.kind == AnswerAction::Kind::disk) {
             if (!input.insert_disk(act.drive, act.value - 1))

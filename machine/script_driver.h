@@ -1,7 +1,5 @@
-// Unattended runs: the script driver answers each dialog and message box
-// from an answers file, and takes the default button where the file has no
-// answer (or when there is no file at all). The recorder writes such a file
-// from any run.
+// The script driver, and the recorder that writes an answers file from any
+// run.
 #pragma once
 
 #include <map>
@@ -16,6 +14,21 @@
 
 namespace machine {
 
+// A disk of one of the machine's removable drives, as its label names it.
+struct DiskChoice {
+    char drive = 'A';
+    int index = 0;  // from 0
+    std::string label;
+};
+// The disk whose label a window's text names (the longest such label), as a
+// person reads the sticker on the floppy the prompt asks for.
+std::optional<DiskChoice> disk_named_in(const win16::Machine& machine, const win16::WindowView& w);
+
+// Unattended runs: the script driver answers each dialog and message box
+// from an answers file, and takes the default button where the file has no
+// answer (or when there is no file at all). Where a window names the label
+// of one of the machine's disks and the answer puts no disk in itself, it
+// first puts that disk into its drive, as a patient user would.
 class ScriptDriver : public win16::Driver {
 public:
     // `answers` may be null: every dialog takes its default button.
@@ -28,6 +41,9 @@ public:
 private:
     bool fail(int line, const std::string& message);
     bool press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key);
+    void insert_named_disk(const win16::WindowView& w, win16::UserInput& input);
+    // Occurrences of one dialog after which the run is taken to loop.
+    static constexpr int kMaxOccurrences = 50;
     const AnswersFile* answers_;
     win16::Session* session_;
     std::map<std::tuple<HWND, std::string, int>, int> answered_;

@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "machine/machine_file.h"
 #include "machine/new_machine.h"
+#include "machine/program_settings.h"
 
 namespace lvsetup {
 namespace {
@@ -25,6 +26,8 @@ drive A: with no disk in it. Options:
                            none is inserted: the user puts them in)
   --network DIR            a host directory shown as network drive N:
   --cdrom DIR              a host directory shown as CD-ROM drive D:
+  --font-manager VERSION   the QFM font manager, this version (for example
+                           3.1), is installed: its driver loads at boot
 
 'show' reads DIR/machine.ini and prints what the platform makes of it.
 )";
@@ -75,6 +78,9 @@ int machine_new(const Args& args) {
             options.network_dir = v;
         } else if (take_option(args, i, "--cdrom", v)) {
             options.cdrom_dir = v;
+        } else if (take_option(args, i, "--font-manager", v)) {
+            if (!machine::parse_font_manager_version(v)) return usage_error("--font-manager takes MAJOR.MINOR, for example 3.1", "machine");
+            options.font_manager_version = v;
         } else if (args[i].rfind("--", 0) == 0) {
             return usage_error("unknown option " + args[i], "machine");
         } else if (dir.empty()) {
@@ -115,6 +121,10 @@ int machine_show(const Args& args) {
         }
     }
     for (const auto& [name, value] : s.environment) std::printf("%s=%s\n", name.c_str(), value.c_str());
+    for (const auto& driver : s.drivers) std::printf("driver %s loads at boot\n", driver.c_str());
+    for (const auto& settings : s.program_settings)
+        for (const auto& [key, value] : settings.values)
+            std::printf("[%s] %s=%s\n", settings.section.c_str(), key.c_str(), value.c_str());
     return 0;
 }
 
