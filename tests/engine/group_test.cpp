@@ -71,6 +71,28 @@ TEST_F(Group, NumberedListsEndAtTheFirstGapOrEmptyValue) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Group, ADirectiveFileOutsideTheWindowsDirectoryIsRefusedAndTheRestGoesOn) {
+    write_script(
+        "[HelpFile]\r\n"
+        "INI-1=..\\EVIL.INI,S,Key,1\r\n"
+        "INI-2=C:\\EVIL.INI,S,Key,2\r\n"
+        "INI-3=\\EVIL.INI,S,Key,3\r\n"
+        "INI-4=TEST.INI,S,Key,4\r\n"
+        "MUL-1=SYSTEM\\..\\..\\EVIL.INI,S,Many,5\r\n");
+    EXPECT_TRUE(install(GROUP_HELPFILE));
+    EXPECT_FALSE(machine_.exists("C:\\EVIL.INI"));
+    std::vector<std::string> profile;
+    for (const auto* e : log_.of(win16::EventKind::profile_written)) profile.push_back(e->text);
+    EXPECT_EQ(profile, (std::vector<std::string>{"C:\\WINDOWS\\TEST.INI [S] Key=4"}));
+    // Told as a language library's target name that leads elsewhere is told.
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Setup cannot create the file ..\\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file C:\\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file \\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file SYSTEM\\..\\..\\EVIL.INI. The file may be in use, or the disk "
+                         "write-protected."}));
+}
+
 TEST_F(Group, DeletionLines) {
     for (const char* old : {"C:\\WINDOWS\\SYSTEM\\LUMIOLD1.DLL", "C:\\WINDOWS\\SYSTEM\\LUMIOLD2.DLL",
                             "C:\\WINDOWS\\SYSTEM\\LUMIOLDH.DLL", "C:\\WINDOWS\\SYSTEM\\LUMINEW.DLL",
