@@ -203,7 +203,9 @@ BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntr
         errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cName[0] ? cName : cTargetDLLName);
         return FALSE;
     }
-    if (!askForDisk(ped, nDisk, cName, eMethod)) return FALSE;
+    // A library found at the current path after an unusable drive or
+    // directory is not taken from there: the disk was never accepted.
+    if (!askForDisk(ped, nDisk, cName, eMethod, FALSE)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
     if (!isPlainName(cTargetDLLName)) {
         errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);

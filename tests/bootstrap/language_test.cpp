@@ -181,4 +181,29 @@ TEST_F(Languages, GroupModeInstallsIntoTheGroupsDirectoriesAndReportsFailures) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"The file C:\\DIST\\GONE.DLL is missing from the distribution disk."}));
 }
 
+TEST_F(Languages, GroupModeFailsAfterAnUnusablePathEvenWhenTheLibraryIsThere) {
+    dist_file("HERE.DLL", "found all the same");
+    machine_.write("C:\\DIST\\DISK2", "DISK2,KL1.0\r\n");
+    write_script("[HelpFile]\r\nLanguage-1=English,HERE.DLL,2,HERE.DLL,18,N,.\r\n");
+    // A path without its drive, which the drive change cannot take; the
+    // directory is there on the current drive.
+    on_prompt = [](const win16::WindowView& w, win16::UserInput& in, int) {
+        in.type_text(w.control(102)->hwnd, "\\dist");
+        return in.click(w.control(IDOK)->hwnd);
+    };
+    BOOL result = TRUE;
+    INT16 disk_after = 0;
+    in_setup([&] {
+        lstrcpy(g_cOriginalPath, "C:\\DIST\\");
+        result = InstallLanguageDlls("C:\\TEMP\\KLUNPACK.INI", GROUP_HELPFILE, "English", nullptr, nullptr, &t_record);
+        disk_after = s_nDisk;
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(disk_after, 1);  // the disk in use stays the one before
+    EXPECT_EQ(disk_prompts, (std::vector<int>{2}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The drive you typed is not available. Check that the drive letter is "
+                                               "right and that a disk is in the drive, then try again."}));
+    EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\HERE.DLL"));
+}
+
 }  // namespace
