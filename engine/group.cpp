@@ -186,9 +186,12 @@ BOOL installGROUP_files(LPKVINSTALL ped, INT16 eGroup) {
         wsprintf(cKey, "%d", n);
         if (GetPrivateProfileString(cSection, cKey, "", cValue, SCRIPT_VALUE_SIZE, cScript) <= 0) break;
         // An entry that lacks a field cannot be carried out, and the group
-        // would be incomplete without it.
+        // would be incomplete without it. The parse cuts the value up, so
+        // the entry is named from a copy.
+        char cEntry[KV_PATH_SIZE];
+        describeEntry(cEntry, cSection, cKey, cValue);
         if (!parseFileEntry(cValue, &nDisk, cFilename, &lSize, &eMethod, cInstallDir)) {
-            errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cFilename[0] ? cFilename : cKey);
+            errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
             return FALSE;
         }
         showAction(cCopyFormat, cFilename);

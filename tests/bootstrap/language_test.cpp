@@ -165,20 +165,25 @@ TEST_F(Languages, GroupModeInstallsIntoTheGroupsDirectoriesAndReportsFailures) {
         "[HelpFile]\r\n"
         "Language-1=English,HELP.DLL,2,HELP.DLL,4,N,.\r\n"
         "[SampleArt]\r\n"
-        "Language-1=English,LVRES.DLL\r\n");
+        "Language-1=English,LVRES.DLL\r\n"
+        "[ReadMeFile]\r\n"
+        "Language-1=English,LVRES.DLL,1,LVENG.DLL,16\r\n");
     on_prompt = [](const win16::WindowView& w, win16::UserInput& in, int) { return in.click(w.control(IDCANCEL)->hwnd); };
     std::vector<BOOL> results;
     in_setup([&] {
-        for (INT16 group : {GROUP_VIEWERPGM, GROUP_HELPFILE, GROUP_SAMPLEART})
+        for (INT16 group : {GROUP_VIEWERPGM, GROUP_HELPFILE, GROUP_SAMPLEART, GROUP_READMEFILE})
             results.push_back(InstallLanguageDlls("C:\\TEMP\\KLUNPACK.INI", group, "English", nullptr, nullptr, &t_record));
     });
-    EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE}));
+    EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE, FALSE}));
     EXPECT_EQ(machine_.read("C:\\LUMIVEX\\FONTS\\EN\\LVRES.DLL"), "viewer resources");
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\WINLIB.DLL"), "windows library");
     EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\LATER.DLL"));
     // Disk 2 is asked for, and the prompt cancelled: no message for that.
     EXPECT_EQ(disk_prompts, (std::vector<int>{2}));
-    EXPECT_EQ(boxes, (std::vector<std::string>{"The file C:\\DIST\\GONE.DLL is missing from the distribution disk."}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The file C:\\DIST\\GONE.DLL is missing from the distribution disk.",
+                         "The install script's entry [ReadMeFile] Language-1=English,LVRES.DLL,1,LVENG.DLL,16 is "
+                         "malformed: a file entry needs a disk, a file name, a size, a method and a directory."}));
 }
 
 TEST_F(Languages, GroupModeFailsAfterAnUnusablePathEvenWhenTheLibraryIsThere) {

@@ -198,7 +198,9 @@ TEST_F(Group, WhenTheThirdOfFiveFailsNothingAfterItHappens) {
 
 TEST_F(Group, AGroupWithoutASectionOrTotalSucceedsAndMeasuresAgainstOneByte) {
     dist_file("ONE.TXT", "x");
-    write_script("[HelpFile]\r\n1=1,ONE.TXT,1,N,.\r\n2=1,INCOMPLETE.TXT,1,N\r\n");
+    write_script(
+        "[HelpFile]\r\n1=1,ONE.TXT,1,N,.\r\n2=1,INCOMPLETE.TXT,1,N\r\n"
+        "[ReadMeFile]\r\n1=7\r\n");
     std::vector<BOOL> results;
     LONG total_absent = 0, total_help = 0;
     in_setup([&] {
@@ -206,15 +208,18 @@ TEST_F(Group, AGroupWithoutASectionOrTotalSucceedsAndMeasuresAgainstOneByte) {
         total_absent = g_ltotalbytes;
         results.push_back(installGROUP_files(&t_record, GROUP_HELPFILE));
         total_help = g_ltotalbytes;
+        results.push_back(installGROUP_files(&t_record, GROUP_READMEFILE));
         results.push_back(installGROUP_files(&t_record, GROUP_NULL));
     });
-    // The second entry of the help files lacks its directory: the group
-    // cannot be installed as the script means it.
-    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, FALSE, FALSE}));
+    // The second entry of the help files lacks its directory, the read-me's
+    // all but its disk: neither group can be installed as the script means
+    // it, and the user is told which entry is at fault.
+    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE}));
     EXPECT_EQ(total_absent, 1);
     EXPECT_EQ(total_help, 1);
-    EXPECT_EQ(boxes,
-              (std::vector<std::string>{"The file INCOMPLETE.TXT is missing from the distribution disk."}));
+    const std::string needs = " is malformed: a file entry needs a disk, a file name, a size, a method and a directory.";
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The install script's entry [HelpFile] 2=1,INCOMPLETE.TXT,1,N" + needs,
+                                               "The install script's entry [ReadMeFile] 1=7" + needs}));
 }
 
 // The program allocates nothing per file: a group of a hundred files costs
