@@ -173,6 +173,36 @@ TEST_F(Group, TheViewerIsStampedAsSoonAsItIsInPlaceAndKeepsItsTimeStamp) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"The file C:\\DIST\\MISSING.DL_ is missing from the distribution disk."}));
 }
 
+TEST_F(Group, AReadOnlyViewerIsStampedAndStaysReadOnly) {
+    dist_file("RUZIZEDU.EXE", viewer_bytes(), true);
+    write_script("[ViewerPgm]\r\n1=1,RUZIZEDU.EXE,520000,A,.\r\n");
+    BOOL result = FALSE;
+    UINT source_attributes = 0, target_attributes = 0;
+    std::pair<UINT, UINT> source, target;
+    in_setup([&] {
+        // As from a write-protected share or a copy of a CD-ROM.
+        _dos_setfileattr("C:\\DIST\\RUZIZEDU.EX_", _A_RDONLY | _A_ARCH);
+        lstrcpy(s_personal.user_name, "Ada Lovelace");
+        lstrcpy(s_personal.user_organization, "Analytical Engines");
+        result = installGROUP_files(&t_record, GROUP_VIEWERPGM);
+        _dos_getfileattr("C:\\DIST\\RUZIZEDU.EX_", &source_attributes);
+        _dos_getfileattr("C:\\LUMIVEX\\RUZIZEDU.EXE", &target_attributes);
+        for (auto [path, out] : {std::pair{"C:\\DIST\\RUZIZEDU.EX_", &source}, {"C:\\LUMIVEX\\RUZIZEDU.EXE", &target}}) {
+            OFSTRUCT of;
+            HFILE h = OpenFile(path, &of, OF_READ);
+            _dos_getftime(h, &out->first, &out->second);
+            _lclose(h);
+        }
+    });
+    EXPECT_TRUE(result);
+    std::string expected = viewer_bytes();
+    expected.replace(510001, 80, "Ada Lovelace" + std::string(28, ' ') + "Analytical Engines" + std::string(22, ' '));
+    EXPECT_TRUE(machine_.read("C:\\LUMIVEX\\RUZIZEDU.EXE") == expected);
+    EXPECT_EQ(target_attributes, source_attributes);
+    EXPECT_EQ(target, source);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Group, WhenTheThirdOfFiveFailsNothingAfterItHappens) {
     for (const char* name : {"F1.TXT", "F2.TXT", "F4.TXT", "F5.TXT", "LIB.DLL"}) dist_file(name, name);
     write_script(
