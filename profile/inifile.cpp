@@ -301,7 +301,6 @@ BOOL ilRewriteInPlace(LPIFINFO lpIF) {
 // clusters the old file holds, it is then written over the old one in
 // place: an edit of WIN.INI lost without a word on a full disk is worse
 // than a rewrite that only a crash in the middle of one write can spoil.
-// Windows' own profile writes rewrite in place every time.
 BOOL ilWriteBack(LPIFINFO lpIF) {
     OFSTRUCT of, ofNew;
     char szDir[OFS_MAXPATHNAME], szNew[OFS_MAXPATHNAME], szOld[OFS_MAXPATHNAME];
