@@ -25,6 +25,11 @@ thread_local char cDelete_DllFileName[KV_PATH_SIZE];
 
 }  // extern "C"
 
+// The language line being installed, as the script writes it, and its
+// section: a message about its file entry names the line.
+static thread_local LPCSTR s_lpLineSection;
+static thread_local char s_cLine[LANGUAGE_LINE_SIZE];
+
 namespace {
 
 // A library's name at its target is a plain file name: it must not carry
@@ -199,11 +204,15 @@ BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntr
     LONG lSize;
 
     if (!cTargetDLLName || !cTargetDLLName[0]) return FALSE;
+    char cEntry[KV_PATH_SIZE];
+    describeEntry(cEntry, s_lpLineSection, g_cKeyPrefix, s_cLine[0] ? s_cLine : cFileEntry);
     if (!parseFileEntry(cFileEntry, &nDisk, cName, &lSize, &eMethod, cInstallDir)) {
-        errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cName[0] ? cName : cTargetDLLName);
+        errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
         return FALSE;
     }
-    if (!askForDisk(ped, nDisk, cName, eMethod)) return FALSE;
+    // A library found at the current path after an unusable drive or
+    // directory is not taken from there: the disk was never accepted.
+    if (!askForDisk(ped, nDisk, cName, eMethod, FALSE)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
     if (!isPlainName(cTargetDLLName)) {
         errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);
@@ -228,9 +237,16 @@ BOOL InstallLanguageDlls(LPCSTR cIniFileNameOnTemp, INT16 eGroup, LPCSTR cLangua
         if (GetPrivateProfileString(groups[eGroup], g_cKeyPrefix, "", cLine, sizeof cLine, cIniFileNameOnTemp) <= 0)
             return TRUE;
         if (strncmp(cLine, cLanguage, nLanguage) != 0) continue;
-        if (!parseLanguageLine(cLine, cTargetDLLName, cFileEntry)) return FALSE;
+        lstrcpy(s_cLine, cLine);
+        if (!parseLanguageLine(cLine, cTargetDLLName, cFileEntry)) {
+            s_cLine[0] = 0;
+            return FALSE;
+        }
+        s_lpLineSection = groups[eGroup];
         BOOL bMoved = ped ? MoveNonInstallerDLL(ped, cTargetDLLName, cFileEntry)
                           : MoveInstallerDLL(cTargetDLLName, cTempDir, cFileEntry, szSrcPath);
+        s_lpLineSection = NULL;
+        s_cLine[0] = 0;
         if (!bMoved) return FALSE;
     }
     return TRUE;

@@ -65,6 +65,18 @@ void restoreTimeStamp(void) {
     _lclose(hFile);
 }
 
+// The user's name goes into the viewer just installed. A viewer that came
+// read-only (from a write-protected share or a copy of a CD-ROM) has the
+// source's attributes already: they are lifted for the stamp and put back.
+void stampViewer(LPKVINSTALL ped, LPCSTR cInstallDir, LPCSTR cViewer) {
+    UINT uAttributes = 0;
+    BOOL bReadOnly = s_cFileUTime[0] && _dos_getfileattr(s_cFileUTime, &uAttributes) == 0 && (uAttributes & _A_RDONLY);
+    if (bReadOnly) _dos_setfileattr(s_cFileUTime, uAttributes & ~_A_RDONLY);
+    personalize(ped, cInstallDir, cViewer, &s_personal);
+    restoreTimeStamp();
+    if (bReadOnly) _dos_setfileattr(s_cFileUTime, uAttributes);
+}
+
 void runDirectives(LPKVINSTALL ped, LPCSTR cSection, LPCSTR cScript, UINT wPrefix, BOOL bMultiple) {
     char cPrefix[32];
     char cLine[SCRIPT_VALUE_SIZE];
@@ -186,17 +198,18 @@ BOOL installGROUP_files(LPKVINSTALL ped, INT16 eGroup) {
         wsprintf(cKey, "%d", n);
         if (GetPrivateProfileString(cSection, cKey, "", cValue, SCRIPT_VALUE_SIZE, cScript) <= 0) break;
         // An entry that lacks a field cannot be carried out, and the group
-        // would be incomplete without it.
+        // would be incomplete without it. The parse cuts the value up, so
+        // the entry is named from a copy.
+        char cEntry[KV_PATH_SIZE];
+        describeEntry(cEntry, cSection, cKey, cValue);
         if (!parseFileEntry(cValue, &nDisk, cFilename, &lSize, &eMethod, cInstallDir)) {
-            errorMsgStr(ped->hInst, IDS_SOURCE_MISSING, cFilename[0] ? cFilename : cKey);
+            errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
             return FALSE;
         }
         showAction(cCopyFormat, cFilename);
         if (!install_one_file(ped, nDisk, cFilename, lSize, eMethod, cInstallDir)) return FALSE;
-        if (eGroup == GROUP_VIEWERPGM && cViewer[0] && lstrcmpi(cFilename, cViewer) == 0) {
-            personalize(ped, cInstallDir, cViewer, &s_personal);
-            restoreTimeStamp();
-        }
+        if (eGroup == GROUP_VIEWERPGM && cViewer[0] && lstrcmpi(cFilename, cViewer) == 0)
+            stampViewer(ped, cInstallDir, cViewer);
     }
 
     runDirectives(ped, cSection, cScript, IDS_INI_KEY_PREFIX, FALSE);

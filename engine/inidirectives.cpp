@@ -4,7 +4,10 @@
 
 #include <string.h>
 
+#include "engine/installscript.h"
 #include "profile/profilex.h"
+#include "res/resource_ids.h"
+#include "shell/dlgutil.h"
 
 namespace {
 
@@ -105,9 +108,14 @@ BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, 
     LPSTR lpNext = cLine;
     LPSTR lpFile, lpSection, lpKey;
 
-    (void)ped;
     lpFile = nextField(&lpNext);
     if (*lpFile == 0) return FALSE;
+    // The file belongs in the Windows directory: a name that would lead out
+    // of it is refused, as every other name the script gives.
+    if (!isContainedPath(lpFile)) {
+        errorMsgStr(ped ? ped->hInst : 0, IDS_TARGET_NOT_CREATED, lpFile);
+        return FALSE;
+    }
     // The file is made before the rest of the line is looked at, so a
     // directive that is refused below still leaves it, empty.
     if (!findOrCreateIniFile(lpFile, cIniFile)) return FALSE;

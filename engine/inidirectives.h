@@ -21,7 +21,9 @@ extern "C" {
 /* Splits "file,section,key,value" (cLine is cut up in place) into the full
  * path of the profile file, which is created empty when missing, the section,
  * the key and the value with its path variables replaced. FALSE when a part
- * is missing or too long, or the file cannot be made. */
+ * is missing or too long, or the file cannot be made; a file name that leads
+ * out of the Windows directory (a drive, "..", a leading backslash) is also
+ * told to the user. */
 BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
 /* Replaces the path variables of cText (an INI_TEXT_SIZE buffer) in place;
  * FALSE, with cText unchanged, when the result would not fit it. */

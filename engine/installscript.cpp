@@ -161,6 +161,21 @@ BOOL joinPath(LPSTR cPath, LPCSTR cDir, LPCSTR cName) {
     return TRUE;
 }
 
+void describeEntry(LPSTR cEntry, LPCSTR cSection, LPCSTR cKey, LPCSTR cValue) {
+    // The parts are cut first, so that the key and the start of the value
+    // show even when the whole is too long.
+    char cSectionPart[48];
+    char cKeyPart[SCRIPT_KEY_SIZE];
+    lstrcpyn(cSectionPart, cSection ? cSection : "", sizeof cSectionPart);
+    lstrcpyn(cKeyPart, cKey ? cKey : "", sizeof cKeyPart);
+    if (cSectionPart[0])
+        wsprintf(cEntry, "[%s] %s=", (LPCSTR)cSectionPart, (LPCSTR)cKeyPart);
+    else
+        wsprintf(cEntry, "%s=", (LPCSTR)cKeyPart);
+    size_t nUsed = strlen(cEntry);
+    lstrcpyn(cEntry + nUsed, cValue ? cValue : "", (INT16)(KV_PATH_SIZE - nUsed));
+}
+
 void upperAscii(LPSTR s) {
     for (; *s; s++)
         if (*s >= 'a' && *s <= 'z') *s = (char)(*s - ('a' - 'A'));

@@ -58,6 +58,9 @@ BOOL isContainedPath(LPCSTR s);
 /* Joins a directory, a backslash unless it is empty or ends in one, and a
  * name into a 260-character buffer; FALSE when it does not fit. */
 BOOL joinPath(LPSTR cPath, LPCSTR cDir, LPCSTR cName);
+/* How a message names an entry of the script: "[section] key=value", or
+ * "key=value" without a section; cut to fit a 260-character buffer. */
+void describeEntry(LPSTR cEntry, LPCSTR cSection, LPCSTR cKey, LPCSTR cValue);
 /* Converts the letters a to z, and only these, to upper case. */
 void upperAscii(LPSTR s);
 void lowerAscii(LPSTR s);

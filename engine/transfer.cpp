@@ -296,7 +296,7 @@ BOOL srcFileFound(LPKVINSTALL ped, LPCSTR cFilename, INT16 eMethod, LPSTR cSrcFi
     return FALSE;
 }
 
-BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod) {
+BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod, BOOL bTakeFoundFile) {
     char cFound[KV_PATH_SIZE];
     INT16 nResult;
     BOOL bFoundHere = FALSE;
@@ -307,9 +307,10 @@ BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod)
         if (nResult == PATH_ACCEPTED || nResult == PATH_CANCELLED) break;
         if (checkForAborts()) break;
         // The drive or directory could not be made current, but the file
-        // is there all the same: it is taken from there.
+        // is there all the same: prompting ends, and a file entry's file is
+        // taken from there.
         if (srcFileFound(ped, cFilename, eMethod, cFound)) {
-            bFoundHere = TRUE;
+            bFoundHere = bTakeFoundFile;
             break;
         }
     }
@@ -382,7 +383,7 @@ BOOL install_one_file(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, LONG lFi
     INT16 nWhichDir;
 
     if (!cFilename || !cFilename[0]) return FALSE;
-    if (!askForDisk(ped, nOnDisk, cFilename, eMethod)) return FALSE;
+    if (!askForDisk(ped, nOnDisk, cFilename, eMethod, TRUE)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
     if (!formTransferPaths(ped, cFilename, eMethod, cInstallDir, cFilename, cSrcFile, cToFile, &nWhichDir)) return FALSE;
     return transferAndReport(ped, cSrcFile, cToFile, eMethod, nWhichDir, lFinalSizeBytes, cFilename);

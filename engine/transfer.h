@@ -59,8 +59,10 @@ BOOL assertPath(LPCSTR cFullPathAnsi, BOOL bIsOemCharacters);
 /* Shared with the language libraries of a group. */
 
 /* Asks for disk nOnDisk unless it is the one in use; TRUE when the file can
- * be taken from the source directory. */
-BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod);
+ * be taken from the source directory. After a drive or directory that could
+ * not be used, finding the file at the current source path ends the prompts;
+ * it counts as the disk only when bTakeFoundFile. */
+BOOL askForDisk(LPKVINSTALL ped, INT16 nOnDisk, LPCSTR cFilename, INT16 eMethod, BOOL bTakeFoundFile);
 /* The source path: the directory, the name, and "_" for its last character
  * when the method is not 0; upper case when bUpper. FALSE when it does not
  * fit 260 characters or the name leads out of the directory. */

@@ -261,11 +261,46 @@ BOOL ilSpareName(LPCSTR szDir, LPSTR szName) {
     return FALSE;
 }
 
+// TRUE when uiSize bytes take no more clusters of the drive of szPath (an
+// OEM full path) than lOldSize bytes do.
+BOOL ilFitsOwnClusters(LPCSTR szPath, LONG lOldSize, UINT uiSize) {
+    struct diskfree_t space;
+    char cDrive = szPath[0];
+    DWORD dwCluster;
+
+    if (cDrive >= 'a' && cDrive <= 'z') cDrive = (char)(cDrive - ('a' - 'A'));
+    if (cDrive < 'A' || cDrive > 'Z' || szPath[1] != ':' || lOldSize < 0) return FALSE;
+    if (_dos_getdiskfree((UINT)(cDrive - 'A' + 1), &space) != 0) return FALSE;
+    dwCluster = (DWORD)space.sectors_per_cluster * space.bytes_per_sector;
+    if (dwCluster == 0) return FALSE;
+    return ((DWORD)uiSize + dwCluster - 1) / dwCluster <= ((DWORD)lOldSize + dwCluster - 1) / dwCluster;
+}
+
+// The new text over the old one in the file itself, which is then cut to the
+// text's length. It takes no cluster the file does not hold already.
+BOOL ilRewriteInPlace(LPIFINFO lpIF) {
+    OFSTRUCT of;
+    HFILE hf = OpenFile(lpIF->szFileName, &of, OF_WRITE | OF_SHARE_EXCLUSIVE);
+    BOOL fDone;
+
+    if (hf == HFILE_ERROR) return FALSE;
+    fDone = lpIF->uiFileSize == 0 || _lwrite(hf, lpIF->lpMemFile, lpIF->uiFileSize) == lpIF->uiFileSize;
+    // A write of nothing sets the file's length to the position.
+    if (fDone) fDone = _lwrite(hf, lpIF->lpMemFile, 0) == 0;
+    if (_lclose(hf) == HFILE_ERROR) fDone = FALSE;
+    return fDone;
+}
+
 // Writes the image back. The new text goes into a new file beside the old
 // one first; the old file is put aside under a spare name, the new one takes
-// its name, and only then is the old one deleted. A full disk or any other
-// failure on the way leaves the old file under its own name, so the file on
-// disk always holds either the old text or the whole new one.
+// its name, and only then is the old one deleted. A failure on the way
+// leaves the old file under its own name, so the file on disk holds either
+// the old text or the whole new one.
+//
+// A full disk has no room for the second copy. When the new text fits the
+// clusters the old file holds, it is then written over the old one in
+// place: an edit of WIN.INI lost without a word on a full disk is worse
+// than a rewrite that only a crash in the middle of one write can spoil.
 BOOL ilWriteBack(LPIFINFO lpIF) {
     OFSTRUCT of, ofNew;
     char szDir[OFS_MAXPATHNAME], szNew[OFS_MAXPATHNAME], szOld[OFS_MAXPATHNAME];
@@ -274,12 +309,14 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
     UINT uiAttr = 0;
     BOOL fHadFile;
     UINT nWritten;
+    LONG lOldSize = -1;
 
     // The file must be one we may replace: not read-only, and not open
     // elsewhere (the exclusive share mode the plain rewrite asks for). This
     // also finds it the way it was found when read.
     hf = OpenFile(lpIF->szFileName, &of, OF_WRITE | OF_SHARE_EXCLUSIVE);
     if (hf != HFILE_ERROR) {
+        lOldSize = _llseek(hf, 0, 2);
         _lclose(hf);
         fHadFile = TRUE;
         if (_dos_getfileattr(of.szPathName, &uiAttr) != 0) uiAttr = 0;
@@ -306,6 +343,10 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
     nWritten = _lwrite(hf, lpIF->lpMemFile, lpIF->uiFileSize);
     if (_lclose(hf) == HFILE_ERROR || nWritten != lpIF->uiFileSize) {
         _unlink(szNew);
+        // A short count, with no error, is a full disk.
+        if (fHadFile && nWritten != (UINT)HFILE_ERROR && nWritten < lpIF->uiFileSize &&
+            ilFitsOwnClusters(of.szPathName, lOldSize, lpIF->uiFileSize))
+            return ilRewriteInPlace(lpIF);
         return FALSE;
     }
     // A hidden or system profile file stays one.

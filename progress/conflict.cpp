@@ -60,7 +60,8 @@ void translateName(LPSTR s, INT16 pos, UINT idFirst, UINT idShown, INT16 nNames)
         if (lstrcmpi(cWritten, cName) != 0) continue;
         char cShown[12];
         memset(cShown, 0, sizeof cShown);
-        LoadString(g_hLibrary, (UINT)(idShown + j), cShown, sizeof cShown);
+        // A library that lacks the word keeps the English name.
+        if (!LoadString(g_hLibrary, (UINT)(idShown + j), cShown, sizeof cShown)) return;
         // Three characters replace the name; a shorter one ends the text there.
         for (INT16 i = 0; i < 3; i++) {
             s[pos + i] = cShown[i];

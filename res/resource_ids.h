@@ -174,6 +174,7 @@
 #define IDS_CANCELLED_IN_TRANSFER   228  /* format: file name */
 #define IDS_WRITE_ERROR             240  /* format: DOS error (%d), target path */
 #define IDS_COPY_CANCELLED          246
+#define IDS_ENTRY_MALFORMED         247  /* format: the entry, "[section] key=value" */
 
 /* Desktop */
 #define IDS_VIEWER_ICON_TITLE       243

@@ -165,20 +165,50 @@ TEST_F(Languages, GroupModeInstallsIntoTheGroupsDirectoriesAndReportsFailures) {
         "[HelpFile]\r\n"
         "Language-1=English,HELP.DLL,2,HELP.DLL,4,N,.\r\n"
         "[SampleArt]\r\n"
-        "Language-1=English,LVRES.DLL\r\n");
+        "Language-1=English,LVRES.DLL\r\n"
+        "[ReadMeFile]\r\n"
+        "Language-1=English,LVRES.DLL,1,LVENG.DLL,16\r\n");
     on_prompt = [](const win16::WindowView& w, win16::UserInput& in, int) { return in.click(w.control(IDCANCEL)->hwnd); };
     std::vector<BOOL> results;
     in_setup([&] {
-        for (INT16 group : {GROUP_VIEWERPGM, GROUP_HELPFILE, GROUP_SAMPLEART})
+        for (INT16 group : {GROUP_VIEWERPGM, GROUP_HELPFILE, GROUP_SAMPLEART, GROUP_READMEFILE})
             results.push_back(InstallLanguageDlls("C:\\TEMP\\KLUNPACK.INI", group, "English", nullptr, nullptr, &t_record));
     });
-    EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE}));
+    EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE, FALSE, FALSE}));
     EXPECT_EQ(machine_.read("C:\\LUMIVEX\\FONTS\\EN\\LVRES.DLL"), "viewer resources");
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\WINLIB.DLL"), "windows library");
     EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\LATER.DLL"));
     // Disk 2 is asked for, and the prompt cancelled: no message for that.
     EXPECT_EQ(disk_prompts, (std::vector<int>{2}));
-    EXPECT_EQ(boxes, (std::vector<std::string>{"The file C:\\DIST\\GONE.DLL is missing from the distribution disk."}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The file C:\\DIST\\GONE.DLL is missing from the distribution disk.",
+                         "The install script's entry [ReadMeFile] Language-1=English,LVRES.DLL,1,LVENG.DLL,16 is "
+                         "malformed: a file entry needs a disk, a file name, a size, a method and a directory."}));
+}
+
+TEST_F(Languages, GroupModeFailsAfterAnUnusablePathEvenWhenTheLibraryIsThere) {
+    dist_file("HERE.DLL", "found all the same");
+    machine_.write("C:\\DIST\\DISK2", "DISK2,KL1.0\r\n");
+    write_script("[HelpFile]\r\nLanguage-1=English,HERE.DLL,2,HERE.DLL,18,N,.\r\n");
+    // A path without its drive, which the drive change cannot take; the
+    // directory is there on the current drive.
+    on_prompt = [](const win16::WindowView& w, win16::UserInput& in, int) {
+        in.type_text(w.control(102)->hwnd, "\\dist");
+        return in.click(w.control(IDOK)->hwnd);
+    };
+    BOOL result = TRUE;
+    INT16 disk_after = 0;
+    in_setup([&] {
+        lstrcpy(g_cOriginalPath, "C:\\DIST\\");
+        result = InstallLanguageDlls("C:\\TEMP\\KLUNPACK.INI", GROUP_HELPFILE, "English", nullptr, nullptr, &t_record);
+        disk_after = s_nDisk;
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(disk_after, 1);  // the disk in use stays the one before
+    EXPECT_EQ(disk_prompts, (std::vector<int>{2}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The drive you typed is not available. Check that the drive letter is "
+                                               "right and that a disk is in the drive, then try again."}));
+    EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\HERE.DLL"));
 }
 
 }  // namespace

@@ -71,6 +71,28 @@ TEST_F(Group, NumberedListsEndAtTheFirstGapOrEmptyValue) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Group, ADirectiveFileOutsideTheWindowsDirectoryIsRefusedAndTheRestGoesOn) {
+    write_script(
+        "[HelpFile]\r\n"
+        "INI-1=..\\EVIL.INI,S,Key,1\r\n"
+        "INI-2=C:\\EVIL.INI,S,Key,2\r\n"
+        "INI-3=\\EVIL.INI,S,Key,3\r\n"
+        "INI-4=TEST.INI,S,Key,4\r\n"
+        "MUL-1=SYSTEM\\..\\..\\EVIL.INI,S,Many,5\r\n");
+    EXPECT_TRUE(install(GROUP_HELPFILE));
+    EXPECT_FALSE(machine_.exists("C:\\EVIL.INI"));
+    std::vector<std::string> profile;
+    for (const auto* e : log_.of(win16::EventKind::profile_written)) profile.push_back(e->text);
+    EXPECT_EQ(profile, (std::vector<std::string>{"C:\\WINDOWS\\TEST.INI [S] Key=4"}));
+    // Told as a language library's target name that leads elsewhere is told.
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Setup cannot create the file ..\\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file C:\\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file \\EVIL.INI. The file may be in use, or the disk write-protected.",
+                         "Setup cannot create the file SYSTEM\\..\\..\\EVIL.INI. The file may be in use, or the disk "
+                         "write-protected."}));
+}
+
 TEST_F(Group, DeletionLines) {
     for (const char* old : {"C:\\WINDOWS\\SYSTEM\\LUMIOLD1.DLL", "C:\\WINDOWS\\SYSTEM\\LUMIOLD2.DLL",
                             "C:\\WINDOWS\\SYSTEM\\LUMIOLDH.DLL", "C:\\WINDOWS\\SYSTEM\\LUMINEW.DLL",
@@ -151,6 +173,36 @@ TEST_F(Group, TheViewerIsStampedAsSoonAsItIsInPlaceAndKeepsItsTimeStamp) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"The file C:\\DIST\\MISSING.DL_ is missing from the distribution disk."}));
 }
 
+TEST_F(Group, AReadOnlyViewerIsStampedAndStaysReadOnly) {
+    dist_file("RUZIZEDU.EXE", viewer_bytes(), true);
+    write_script("[ViewerPgm]\r\n1=1,RUZIZEDU.EXE,520000,A,.\r\n");
+    BOOL result = FALSE;
+    UINT source_attributes = 0, target_attributes = 0;
+    std::pair<UINT, UINT> source, target;
+    in_setup([&] {
+        // As from a write-protected share or a copy of a CD-ROM.
+        _dos_setfileattr("C:\\DIST\\RUZIZEDU.EX_", _A_RDONLY | _A_ARCH);
+        lstrcpy(s_personal.user_name, "Ada Lovelace");
+        lstrcpy(s_personal.user_organization, "Analytical Engines");
+        result = installGROUP_files(&t_record, GROUP_VIEWERPGM);
+        _dos_getfileattr("C:\\DIST\\RUZIZEDU.EX_", &source_attributes);
+        _dos_getfileattr("C:\\LUMIVEX\\RUZIZEDU.EXE", &target_attributes);
+        for (auto [path, out] : {std::pair{"C:\\DIST\\RUZIZEDU.EX_", &source}, {"C:\\LUMIVEX\\RUZIZEDU.EXE", &target}}) {
+            OFSTRUCT of;
+            HFILE h = OpenFile(path, &of, OF_READ);
+            _dos_getftime(h, &out->first, &out->second);
+            _lclose(h);
+        }
+    });
+    EXPECT_TRUE(result);
+    std::string expected = viewer_bytes();
+    expected.replace(510001, 80, "Ada Lovelace" + std::string(28, ' ') + "Analytical Engines" + std::string(22, ' '));
+    EXPECT_TRUE(machine_.read("C:\\LUMIVEX\\RUZIZEDU.EXE") == expected);
+    EXPECT_EQ(target_attributes, source_attributes);
+    EXPECT_EQ(target, source);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Group, WhenTheThirdOfFiveFailsNothingAfterItHappens) {
     for (const char* name : {"F1.TXT", "F2.TXT", "F4.TXT", "F5.TXT", "LIB.DLL"}) dist_file(name, name);
     write_script(
@@ -176,7 +228,9 @@ TEST_F(Group, WhenTheThirdOfFiveFailsNothingAfterItHappens) {
 
 TEST_F(Group, AGroupWithoutASectionOrTotalSucceedsAndMeasuresAgainstOneByte) {
     dist_file("ONE.TXT", "x");
-    write_script("[HelpFile]\r\n1=1,ONE.TXT,1,N,.\r\n2=1,INCOMPLETE.TXT,1,N\r\n");
+    write_script(
+        "[HelpFile]\r\n1=1,ONE.TXT,1,N,.\r\n2=1,INCOMPLETE.TXT,1,N\r\n"
+        "[ReadMeFile]\r\n1=7\r\n");
     std::vector<BOOL> results;
     LONG total_absent = 0, total_help = 0;
     in_setup([&] {
@@ -184,15 +238,18 @@ TEST_F(Group, AGroupWithoutASectionOrTotalSucceedsAndMeasuresAgainstOneByte) {
         total_absent = g_ltotalbytes;
         results.push_back(installGROUP_files(&t_record, GROUP_HELPFILE));
         total_help = g_ltotalbytes;
+        results.push_back(installGROUP_files(&t_record, GROUP_READMEFILE));
         results.push_back(installGROUP_files(&t_record, GROUP_NULL));
     });
-    // The second entry of the help files lacks its directory: the group
-    // cannot be installed as the script means it.
-    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, FALSE, FALSE}));
+    // The second entry of the help files lacks its directory, the read-me's
+    // all but its disk: neither group can be installed as the script means
+    // it, and the user is told which entry is at fault.
+    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, FALSE, FALSE, FALSE}));
     EXPECT_EQ(total_absent, 1);
     EXPECT_EQ(total_help, 1);
-    EXPECT_EQ(boxes,
-              (std::vector<std::string>{"The file INCOMPLETE.TXT is missing from the distribution disk."}));
+    const std::string needs = " is malformed: a file entry needs a disk, a file name, a size, a method and a directory.";
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The install script's entry [HelpFile] 2=1,INCOMPLETE.TXT,1,N" + needs,
+                                               "The install script's entry [ReadMeFile] 1=7" + needs}));
 }
 
 // The program allocates nothing per file: a group of a hundred files costs

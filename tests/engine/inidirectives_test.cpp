@@ -126,6 +126,9 @@ TEST_F(IniDirectives, ARefusedDirectiveLeavesAtMostAnEmptyFile) {
         {",,,", nullptr},
         {"", nullptr},
         {"NODIR\\X.INI,s,k,v", nullptr},
+        {"..\\EVIL.INI,s,k,v", nullptr},  // out of the Windows directory
+        {"C:EVIL.INI,s,k,v", nullptr},
+        {"\\EVIL.INI,s,k,v", nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(parse(c.line)) << c.line;
@@ -134,6 +137,7 @@ TEST_F(IniDirectives, ARefusedDirectiveLeavesAtMostAnEmptyFile) {
         }
     }
     EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\NODIR"));
+    EXPECT_FALSE(machine_.exists("C:\\EVIL.INI"));
 
     // 39 characters fit section and key; 127 the value, after expansion too.
     const std::string name39(39, 'n');

@@ -525,4 +525,28 @@ TEST_F(SmallDiskIniFile, AFullDiskLeavesTheOldFile) {
     EXPECT_EQ(machine_.read(kPath), changed);
 }
 
+TEST_F(SmallDiskIniFile, OnAFullDiskAnEditThatFitsTheFilesOwnClustersIsWrittenInPlace) {
+    // One cluster is left, and the old text takes it.
+    fill_disk(1);
+    const std::string old = "[S]\r\n" + std::string(cluster_ / 2, ';') + "\r\n";
+    put(old);
+    // Longer, then shorter again, within the cluster the file has: no room
+    // is needed for either.
+    for (bool add : {true, false}) {
+        SCOPED_TRACE(add ? "a line added" : "the line removed");
+        h_ = ILOpenINIFile(kPath);
+        ASSERT_NE(h_, 0);
+        ASSERT_TRUE(add ? ILAddKeyString(h_, "S", "key", "value") : ILDeleteKey(h_, "S", "key", "value", 0));
+        std::string changed = image();
+        EXPECT_TRUE(close());
+        EXPECT_EQ(machine_.read(kPath), changed);
+    }
+    EXPECT_EQ(machine_.read(kPath), old);
+    diskfree_t space;
+    ASSERT_EQ(_dos_getdiskfree(3, &space), 0u);
+    EXPECT_EQ(space.avail_clusters, 0u);
+    find_t found;
+    EXPECT_NE(_dos_findfirst("C:\\WINDOWS\\~IL*.*", _A_HIDDEN | _A_SYSTEM, &found), 0u);
+}
+
 }  // namespace

@@ -97,6 +97,37 @@ TEST_F(Conflict, ADialogThatCannotBeMadeKeepsTheNewerFile) {
     EXPECT_EQ(answer, IDNO);
 }
 
+TEST_F(Conflict, AWordTheLibraryLacksKeepsTheEnglishName) {
+    // The English names are all there; some of the words shown in their place
+    // are not.
+    std::map<uint16_t, std::string> names = german_names();
+    names.erase(332 + 0);  // Jan
+    names.erase(353 + 3);  // Wed
+    lvtest::LibraryBuilder lib("PARTIAL");
+    lib.strings(names);
+    machine_.write("C:\\TEMP\\PARTIAL.DLL", lib.bytes());
+    const struct {
+        const char* date;
+        const char* shown;
+    } cases[] = {
+        {"Wed Jan 15 10:00:00 1997\n", "Wed Jan 15 10:00:00 1997\n"},  // neither word
+        {"Wed Oct 15 10:00:00 1997\n", "Wed Okt 15 10:00:00 1997\n"},  // the day's word
+        {"Sat Jan 15 10:00:00 1997\n", "Sam Jan 15 10:00:00 1997\n"},  // the month's word
+    };
+    std::vector<std::string> seen;
+    run_program([&] {
+        g_hLibrary = LoadLibrary("C:\\TEMP\\PARTIAL.DLL");
+        for (const auto& c : cases) {
+            char text[32];
+            lstrcpy(text, c.date);
+            translatedate(0, text);
+            seen.push_back(text);
+        }
+    });
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].shown) << cases[i].date;
+}
+
 TEST(TranslateDate, NamesTheLibraryLacksStayInEnglish) {
     char text[32] = "Wed Xyz 15 10:00:00 1997\n";
     lvtest::TempMachine m;

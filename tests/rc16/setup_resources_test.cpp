@@ -129,6 +129,7 @@ const std::vector<TextNeed> plain_texts{
     {228, 254, "s", "cancelled during a transfer"},
     {240, 254, "ds", "write error with DOS error and path"},
     {246, 254, "", "copy cancelled"},
+    {247, 254, "s", "malformed file entry"},
     {243, 159, "", "viewer icon title"},
     {253, 159, "", "read-me icon title"},
     {255, 12, "", "read-me file name (8.3)"},
