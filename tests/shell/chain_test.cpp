@@ -4,7 +4,10 @@
 // restart offer.
 #include <windows.h>
 
+#include <png.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "machine/program_settings.h"
@@ -80,6 +83,42 @@ TEST_F(Chain, TheFirstStartRestartsFromItsCopyWhichRunsTheChainToTheRestart) {
     win16::Session after(run->machine().machine());
     win16::SessionBinding bind(after);
     EXPECT_NE(GetModuleHandle("QFM"), 0);
+}
+
+// The colours of a rectangle of a PNG file.
+std::set<uint32_t> colours_in(const std::string& file, const win16::ScreenRect& r) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::set<uint32_t> colours;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return colours;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return colours;
+    for (int y = r.top; y < r.bottom && y < int(image.height); ++y)
+        for (int x = r.left; x < r.right && x < int(image.width); ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * image.width + size_t(x)) * 3];
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    return colours;
+}
+
+TEST_F(Chain, TheModuleChoiceShowsTheBannersPicture) {
+    auto run = setup();
+    lvtest::TempDir shots;
+    std::string file = (shots.path() / "module-choice.png").string();
+    win16::ScreenRect banner;
+    run->answer = [&](const WindowView& w, UserInput& in) {
+        if (w.dialog_key != "DAZEVUV.1") return false;
+        EXPECT_TRUE(run->session->write_screenshot(file, w.hwnd));
+        for (const auto& c : w.controls)
+            if (c.class_name == "Banner") banner = {c.rect.left - w.rect.left, c.rect.top - w.rect.top,
+                                                    c.rect.right - w.rect.left, c.rect.bottom - w.rect.top};
+        return lvtest::click_button(w, in, IDCANCEL);
+    };
+    ASSERT_EQ(run->run().end, Session::End::finished);
+    ASSERT_GT(banner.right, banner.left);
+    // The picture's colours, not the white of an empty banner.
+    EXPECT_GE(colours_in(file, banner).size(), 3u);
 }
 
 TEST_F(Chain, DecliningTheLicenceEndsWithoutAnotherWord) {

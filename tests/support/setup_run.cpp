@@ -80,6 +80,7 @@ win16::Session::RunResult SetupRun::run(const std::string& command) {
     bool started = false;
     for (;;) {
         win16::Session session(machine_->machine());
+        this->session = &session;
         ++sessions;
         driver_->new_session();
         driver_->set_session(&session);
@@ -97,6 +98,7 @@ win16::Session::RunResult SetupRun::run(const std::string& command) {
         }
         win16::Session::RunResult result = session.run(4ull * 3600 * 1000);
         driver_->set_session(nullptr);
+        this->session = nullptr;
         if (result.end == win16::Session::End::restart) continue;
         if (driver_->error()) result.message = *driver_->error();
         return result;

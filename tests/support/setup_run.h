@@ -56,6 +56,7 @@ public:
     const fs::path& media_root() const { return media_root_; }
     EventLog log;
     int sessions = 0;
+    win16::Session* session = nullptr;  // the one running, during run()
     // The windows the user saw, in order: the dialog key ("DAZEVUV.1") or
     // "MessageBox: " and its text.
     std::vector<std::string> seen;
