@@ -197,7 +197,12 @@ int16_t qfm_setup_main(uint16_t instance, uint16_t, char*, int16_t show) {
     wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
     wc.lpszClassName = "QFM:Installer";
     RegisterClass(&wc);
-    t_job = &job;
+    // The window outlives this function when Windows ends the program (its
+    // windows are destroyed after it has unwound): it must not see the job.
+    struct JobBinding {
+        explicit JobBinding(Job& job) { t_job = &job; }
+        ~JobBinding() { t_job = nullptr; }
+    } binding(job);
     job.current = "Preparing";
     job.window = CreateWindow("QFM:Installer", "QFM Font Manager Setup", WS_OVERLAPPED | WS_CAPTION, 170, 170, 300, 120,
                               0, 0, instance, nullptr);
@@ -212,7 +217,6 @@ int16_t qfm_setup_main(uint16_t instance, uint16_t, char*, int16_t show) {
         DispatchMessage(&msg);
     }
     deliver_report(job);
-    t_job = nullptr;
     return 0;
 }
 

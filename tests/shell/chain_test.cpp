@@ -71,6 +71,14 @@ TEST_F(Chain, TheFirstStartRestartsFromItsCopyWhichRunsTheChainToTheRestart) {
 
     // The copy ran with the arguments of a floppy start.
     EXPECT_TRUE(run->log.contains(EventKind::program_started, "C:\\TEMP\\KLBSETUP.EXE -d=A:\\ -n=N -f=Y -l=1"));
+    // Its three files, and where to find them.
+    for (const char* copy : {"C:\\TEMP\\KLUNPACK.INI", "C:\\TEMP\\DAZEVUV.DLL", "C:\\TEMP\\KLBSETUP.EXE"})
+        EXPECT_TRUE(run->machine().exists(copy)) << copy;
+    EXPECT_NE(run->machine().read("C:\\TEMP\\KLUNPACK.INI").find("[Settings]\r\nLanguage=1"), std::string::npos);
+    std::string locate = run->machine().read("C:\\WINDOWS\\~LUMIVEX.TMP");
+    EXPECT_NE(locate.find("1=C:\\TEMP\\KLUNPACK.INI\r\n2=C:\\TEMP\\DAZEVUV.DLL\r\n3=C:\\TEMP\\KLBSETUP.EXE"),
+              std::string::npos)
+        << locate;
     std::vector<std::string> expected = {"DAZEVUV.9", "DAZEVUV.1", "DAZEVUV.2", "MessageBox: Setup has finished",
                                          "MessageBox: The QFM font manager has been installed"};
     ASSERT_EQ(run->seen.size(), expected.size());
@@ -184,6 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
                 [](SetupRunOptions& o) {
                     o.alter_media = [](const lvtest::fs::path& root) {
                         replace_in_file(root / "DISK1" / "KLUNPACK.INI", "Product=KL1.0", "Product=KL2.0");
+                    };
+                },
+                "does not belong to this version"},
+        Refusal{"EditionInLowerCase",
+                [](SetupRunOptions& o) {
+                    o.alter_media = [](const lvtest::fs::path& root) {
+                        replace_in_file(root / "DISK1" / "KLUNPACK.INI", "ViewerVersion=Full", "ViewerVersion=full");
                     };
                 },
                 "does not belong to this version"}),
