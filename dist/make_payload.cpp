@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         {"viewer/LUMIVIEW.DLL", mixed_file(409600, 0.45, 10)},
         {"viewer/LVFILTER.DLL", mixed_file(233472, 0.45, 11)},
         {"viewer/LVENGRES.DLL", mixed_file(61440, 0.2, 12)},
+        {"viewer/LVVIEW.386", mixed_file(20480, 0.5, 13)},
         // Fonts installed for the font manager.
         {"fonts/LVSERIF.PFB", mixed_file(153600, 0.9, 20)},
         {"fonts/LVSERIF.PFM", mixed_file(8192, 0.1, 21)},

@@ -32,6 +32,7 @@ const Installed kInstalled[] = {
     {"C:\\LUMIVEX\\RUZIZEDU.EXE", "viewer/RUZIZEDU.EXE", "DISK1/RUZIZEDU.EX_"},
     {"C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL", "viewer/LUMIVIEW.DLL", "DISK1/LUMIVIEW.DL_"},
     {"C:\\LUMIVEX\\LVFILTER.DLL", "viewer/LVFILTER.DLL", "DISK1/LVFILTER.DL_"},
+    {"C:\\WINDOWS\\SYSTEM\\LVVIEW.386", "viewer/LVVIEW.386", "DISK1/LVVIEW.38_"},
     {"C:\\LUMIVEX\\LVRES.DLL", "viewer/LVENGRES.DLL", "DISK2/LVENGRES.DL_"},
     {"C:\\QFMFONT\\LVSERIF.PFB", "fonts/LVSERIF.PFB", "DISK2/LVSERIF.PFB"},
     {"C:\\QFMFONT\\PFM\\LVSERIF.PFM", "fonts/LVSERIF.PFM", "DISK2/LVSERIF.PF_"},
@@ -100,6 +101,15 @@ protected:
                                   "LUMIVEX.INI [Options] Library=C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL",
                                   "WIN.INI [Lumivex Printer] Driver=LVPRINT.DRV"})
             EXPECT_TRUE(log_.contains(win16::EventKind::profile_written, entry)) << entry;
+        // The lines beside same-named keys (each added at the section's head),
+        // in sections that exist or were made first.
+        std::string lumivex = machine_.read("C:\\WINDOWS\\LUMIVEX.INI");
+        EXPECT_NE(lumivex.find("Import=LVFILTER.DLL,LVD\r\nImport=LVFILTER.DLL,WRI,TXT\r\n"), std::string::npos) << lumivex;
+        EXPECT_NE(lumivex.find("File=C:\\LUMIVEX\\SAMPLES\\REPORT.LVD\r\nFile=C:\\LUMIVEX\\SAMPLES\\WELCOME.LVD\r\n"),
+                  std::string::npos)
+            << lumivex;
+        std::string system = machine_.read("C:\\WINDOWS\\SYSTEM.INI");
+        EXPECT_NE(system.find("device=C:\\WINDOWS\\SYSTEM\\LVVIEW.386\r\n"), std::string::npos);
         EXPECT_TRUE(boxes.empty()) << boxes.front();
     }
 
@@ -134,7 +144,7 @@ TEST_F(FloppyInstall, EveryGroupFromThreeFloppies) {
     EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3, 2, 3}));
     EXPECT_EQ(status_lines, (std::vector<std::string>{
                                 "Lumivex viewer / Copying RUZIZEDU.EXE",
-                                "Lumivex viewer / Copying LVFILTER.DLL",
+                                "Lumivex viewer / Copying LVVIEW.386",
                                 "Help files / Copying LUMIVEX.HLP",
                                 "Sample documents / Copying WELCOME.LVD",
                                 "Sample documents / Copying PHOTO.LVD",
