@@ -102,6 +102,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (shots) shots->set_session(session.get());
         if (transcript) session->add_observer(transcript.get());
         if (!options.record_file.empty()) session->add_observer(&recorder);
+        for (win16::Observer* o : options.observers) session->add_observer(o);
         std::string missing = boot_programs(*session);
         if (!missing.empty() && transcript) transcript->note(0, "not started at boot (unknown to the platform): " + missing);
         if (!program_started) {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "win16/result.h"
 
 namespace win16 {
 class Session;
+class Observer;
 }
 
 namespace machine {
@@ -24,6 +26,8 @@ struct RunOptions {
     std::string transcript_file;  // "-" for standard output
     std::string shots_dir;        // screenshots of every dialog and of the end
     bool real_time = false;
+    // More onlookers of every session (an installation's record, say).
+    std::vector<win16::Observer*> observers;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;
 };
 

@@ -11,6 +11,7 @@ using Args = std::vector<std::string>;
 
 int machine_command(const Args& args);
 int run_command(const Args& args);
+int install_command(const Args& args);
 
 // Makes the setup program (module KLBSETUP) known to the platform.
 void register_setup_program();

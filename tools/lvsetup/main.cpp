@@ -12,6 +12,8 @@ Commands:
   machine new DIR [options]   create a fresh Windows 3.1 machine in DIR
   machine show DIR            print the machine of DIR as the platform reads it
   run --machine DIR PROGRAM   boot the machine and run a program on it
+  install --machine DIR --media DIST
+                              install Lumivex from a distribution on it
 
 Run 'lvsetup COMMAND --help' for the options of a command.
 )";
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     lvsetup::Args rest(args.begin() + 1, args.end());
     if (command == "machine") return lvsetup::machine_command(rest);
     if (command == "run") return lvsetup::run_command(rest);
+    if (command == "install") return lvsetup::install_command(rest);
     std::fprintf(stderr, "lvsetup: unknown command '%s'\n%s", command.c_str(), kHelp);
     return 2;
 }

@@ -1,0 +1,372 @@
+#include "machine/install_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include <windows.h>
+#include <win16/dosrt.h>
+
+namespace machine {
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+// A profile file's text, through the platform, as lines by section.
+std::map<std::string, std::vector<std::string>> read_profile(const std::string& dos_path) {
+    std::map<std::string, std::vector<std::string>> sections;
+    OFSTRUCT of;
+    HFILE f = OpenFile(dos_path.c_str(), &of, OF_READ);
+    if (f == HFILE_ERROR) return sections;
+    std::string text;
+    char block[4096];
+    for (UINT n; (n = _lread(f, block, sizeof block)) != 0 && n != UINT(HFILE_ERROR);) text.append(block, n);
+    _lclose(f);
+    std::string section;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[' && line.find(']') != std::string::npos) {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        sections[section].push_back(line);
+    }
+    return sections;
+}
+
+std::string number_with_commas(uint64_t n) {
+    std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string json_string(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c >= 0x7F) {
+            // The texts are the machine's ANSI code page: shown as the
+            // Latin-1 characters they are.
+            char u[8];
+            std::snprintf(u, sizeof u, "\\u%04x", c);
+            out += u;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+// The user's cancel, as the driver gives it: a click on a button with id 2,
+// Escape, or the Close command.
+bool is_cancel_input(const std::string& input) {
+    return input.rfind("click button 2 ", 0) == 0 || input == "key 27" || input.rfind("close ", 0) == 0;
+}
+
+}  // namespace
+
+ProfileSnapshot snapshot_profiles(win16::Machine& machine, const std::vector<std::string>& more_files) {
+    ProfileSnapshot snapshot;
+    win16::Session session(machine);
+    win16::SessionBinding bind(session);
+    char windows_dir[260];
+    GetWindowsDirectory(windows_dir, sizeof windows_dir);
+    std::set<std::string> files;
+    struct find_t found;
+    std::string pattern = std::string(windows_dir) + "\\*.INI";
+    for (UINT r = _dos_findfirst(pattern.c_str(), _A_NORMAL | _A_RDONLY | _A_HIDDEN | _A_ARCH, &found); r == 0;
+         r = _dos_findnext(&found))
+        files.insert(std::string(windows_dir) + "\\" + found.name);
+    for (const auto& f : more_files) files.insert(upper(f));
+    for (const auto& f : files) snapshot.files[f] = read_profile(f);
+    return snapshot;
+}
+
+void InstallRecorder::on_event(const win16::Event& e) {
+    using win16::EventKind;
+    switch (e.kind) {
+    case EventKind::dialog_shown:
+    case EventKind::message_box_shown: {
+        if (!e.window) return;
+        ShownWindow w;
+        std::string key = e.kind == EventKind::message_box_shown
+                              ? "MessageBox"
+                              : (e.window->dialog_key.empty() ? e.window->caption : e.window->dialog_key);
+        w.key = key + "-" + std::to_string(occurrences_[key]++);
+        w.caption = e.window->caption;
+        w.text = e.window->message_text;
+        windows.push_back(std::move(w));
+        open_.push_back(windows.size() - 1);
+        return;
+    }
+    case EventKind::dialog_closed:
+    case EventKind::message_box_closed: {
+        if (open_.empty()) return;
+        ShownWindow& w = windows[open_.back()];
+        w.closed = true;
+        w.result = e.result;
+        w.command = e.command;
+        // The module choice's font manager box and the options' target
+        // directory, as the user left them.
+        if (e.window && e.window->dialog_key == "DAZEVUV.1")
+            for (const auto& c : e.window->controls)
+                if (c.id == 101 && c.check >= 0) font_manager_chosen = c.check == 1 && e.command == 1;
+        if (e.window && e.window->dialog_key == "DAZEVUV.3" && e.command == 1)
+            for (const auto& c : e.window->controls)
+                if (c.id == 216) target_directory = upper(c.text);
+        open_.pop_back();
+        return;
+    }
+    case EventKind::input:
+        if (open_.empty()) return;
+        windows[open_.back()].input.push_back(e.text);
+        if (is_cancel_input(e.text)) cancelled_in = open_.back();
+        return;
+    case EventKind::note:
+        if (!open_.empty()) windows[open_.back()].notes.push_back(e.text);
+        return;
+    case EventKind::file_created:
+        if (std::find(files_created.begin(), files_created.end(), e.text) == files_created.end())
+            files_created.push_back(e.text);
+        return;
+    case EventKind::program_started:
+        programs_started.push_back(e.text);
+        return;
+    case EventKind::windows_restart:
+        ++restarts;
+        return;
+    default:
+        return;
+    }
+}
+
+namespace {
+
+// The texts of the end of the run in the installation's language, from the
+// language library the program ran with.
+struct OutcomeTexts {
+    std::string succeeded, failed;
+};
+
+OutcomeTexts outcome_texts(const InstallRecorder& recorder) {
+    std::string dir = "C:\\TEMP\\";
+    for (const auto& p : recorder.programs_started) {
+        size_t at = upper(p).find("KLBSETUP.EXE -D=");
+        if (at != std::string::npos) dir = p.substr(0, at);
+    }
+    OutcomeTexts texts;
+    HINSTANCE lib = LoadLibrary((dir + "DAZEVUV.DLL").c_str());
+    if (lib < 32) return texts;
+    char text[256];
+    if (LoadString(lib, 276, text, 127)) texts.succeeded = text;
+    if (LoadString(lib, 68, text, 127)) texts.failed = text;
+    FreeLibrary(lib);
+    return texts;
+}
+
+}  // namespace
+
+InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine& machine,
+                                 const ProfileSnapshot& profiles_before,
+                                 const std::vector<InstallSummary::Item>& items_before,
+                                 const std::optional<std::string>& run_failure) {
+    InstallSummary s;
+    s.windows = recorder.windows;
+    s.restarts = recorder.restarts;
+
+    std::vector<std::string> new_profiles;
+    for (const auto& f : recorder.files_created)
+        if (ends_with(upper(f), ".INI")) new_profiles.push_back(f);
+    ProfileSnapshot after = snapshot_profiles(machine, new_profiles);
+    for (const auto& [file, sections] : after.files) {
+        auto before_file = profiles_before.files.find(file);
+        for (const auto& [section, lines] : sections) {
+            std::vector<std::string> had;
+            if (before_file != profiles_before.files.end()) {
+                auto sec = before_file->second.find(section);
+                if (sec != before_file->second.end()) had = sec->second;
+            }
+            for (const auto& line : lines) {
+                auto it = std::find(had.begin(), had.end(), line);
+                if (it != had.end()) {
+                    had.erase(it);
+                    continue;
+                }
+                s.profile_lines.push_back({file, section, line});
+            }
+        }
+    }
+
+    std::vector<InstallSummary::Item> items_after = program_manager_items(machine);
+    for (const auto& item : items_after) {
+        bool was = std::any_of(items_before.begin(), items_before.end(), [&](const InstallSummary::Item& b) {
+            return b.group == item.group && b.title == item.title && b.command == item.command;
+        });
+        if (!was) s.items.push_back(item);
+    }
+
+    win16::Session session(machine);
+    win16::SessionBinding bind(session);
+    for (const auto& f : recorder.files_created) {
+        struct _stat st;
+        if (_stat(f.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) continue;
+        s.files.push_back({f, uint64_t(uint32_t(st.st_size))});
+    }
+    s.target_directory = recorder.target_directory;
+    char value[260];
+
+    bool qfm_setup_ran = std::any_of(recorder.programs_started.begin(), recorder.programs_started.end(),
+                                     [](const std::string& p) { return upper(p).find("QFMSETUP.EXE") != std::string::npos; });
+    GetPrivateProfileString("Setup", "PFB_Dir", "", value, sizeof value, "QFM.INI");
+    std::string pfb = value;
+    GetPrivateProfileString("Setup", "PFM_Dir", "", value, sizeof value, "QFM.INI");
+    std::string pfm = value;
+    GetPrivateProfileString("boot", "drivers", "", value, sizeof value, "SYSTEM.INI");
+    bool loads = upper(value).find("QFM") != std::string::npos;
+    if (qfm_setup_ran && !pfb.empty() && loads)
+        s.font_manager = "installed; its driver loads at boot, fonts in " + pfb + " and " + pfm;
+    else if (qfm_setup_ran)
+        s.font_manager = "not installed: its setup program ran but did not install it";
+    else if (recorder.font_manager_chosen && !*recorder.font_manager_chosen)
+        s.font_manager = "not chosen";
+    else
+        s.font_manager = "not installed: its setup program was not started";
+
+    OutcomeTexts texts = outcome_texts(recorder);
+    bool succeeded = false, outcome_shown = false;
+    for (const auto& w : recorder.windows) {
+        if (!texts.succeeded.empty() && w.text == texts.succeeded) succeeded = outcome_shown = true;
+        if (!texts.failed.empty() && w.text == texts.failed) outcome_shown = true;
+    }
+    if (run_failure) {
+        s.outcome = "failed";
+        s.reason = *run_failure;
+    } else if (succeeded) {
+        s.outcome = "completed";
+    } else if (recorder.cancelled_in) {
+        const ShownWindow& w = recorder.windows[*recorder.cancelled_in];
+        s.outcome = "cancelled";
+        s.reason = "cancelled at " + (w.text.empty() ? "\"" + w.caption + "\"" : "the message \"" + w.text + "\"") +
+                   " [" + w.key + "]";
+    } else {
+        s.outcome = "failed";
+        // The last message the program showed before its outcome.
+        const ShownWindow* told = nullptr;
+        for (const auto& w : recorder.windows) {
+            if (w.key.rfind("MessageBox-", 0) != 0) continue;
+            if (w.text == texts.failed) break;
+            told = &w;
+        }
+        s.reason = told ? "\"" + told->text + "\" [" + told->key + "]"
+                        : outcome_shown ? "the installation did not complete" : "the setup program ended early";
+    }
+    return s;
+}
+
+std::string summary_text(const InstallSummary& s) {
+    std::ostringstream out;
+    out << "Installation " << s.outcome;
+    if (!s.reason.empty()) out << ": " << s.reason;
+    out << "\n";
+    out << "Target directory: " << (s.target_directory.empty() ? "(none)" : s.target_directory) << "\n";
+
+    std::map<std::string, std::vector<const InstallSummary::File*>> by_dir;
+    std::vector<std::string> order;
+    uint64_t total = 0;
+    for (const auto& f : s.files) {
+        std::string d = directory_of(f.path);
+        if (!by_dir.count(d)) order.push_back(d);
+        by_dir[d].push_back(&f);
+        total += f.bytes;
+    }
+    out << "Files installed: " << s.files.size() << ", " << number_with_commas(total) << " bytes\n";
+    for (const auto& d : order) {
+        uint64_t bytes = 0;
+        for (auto* f : by_dir[d]) bytes += f->bytes;
+        out << "  " << d << "\\  (" << by_dir[d].size() << (by_dir[d].size() == 1 ? " file, " : " files, ")
+            << number_with_commas(bytes) << " bytes)\n";
+        for (auto* f : by_dir[d]) {
+            std::string name = f->path.substr(d.size() + 1);
+            out << "    " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
+                << number_with_commas(f->bytes) << "\n";
+        }
+    }
+    out << "Profile entries written: " << s.profile_lines.size() << "\n";
+    std::string file;
+    for (const auto& p : s.profile_lines) {
+        if (p.file != file) out << "  " << (file = p.file) << "\n";
+        out << "    [" << p.section << "] " << p.line << "\n";
+    }
+    out << "Program Manager items added: " << s.items.size() << "\n";
+    for (const auto& i : s.items) out << "  " << i.group << ": \"" << i.title << "\"  " << i.command << "\n";
+    out << "Font manager: " << s.font_manager << "\n";
+    out << "Windows restarts: " << s.restarts << "\n";
+    return out.str();
+}
+
+std::string summary_json(const InstallSummary& s) {
+    std::ostringstream out;
+    out << "{\n  \"outcome\": " << json_string(s.outcome) << ",\n  \"reason\": " << json_string(s.reason)
+        << ",\n  \"target_directory\": " << json_string(s.target_directory) << ",\n  \"files\": [";
+    for (size_t i = 0; i < s.files.size(); ++i)
+        out << (i ? "," : "") << "\n    {\"path\": " << json_string(s.files[i].path) << ", \"bytes\": " << s.files[i].bytes
+            << "}";
+    out << (s.files.empty() ? "" : "\n  ") << "],\n  \"profile_entries\": [";
+    for (size_t i = 0; i < s.profile_lines.size(); ++i) {
+        const auto& p = s.profile_lines[i];
+        out << (i ? "," : "") << "\n    {\"file\": " << json_string(p.file) << ", \"section\": " << json_string(p.section)
+            << ", \"line\": " << json_string(p.line) << "}";
+    }
+    out << (s.profile_lines.empty() ? "" : "\n  ") << "],\n  \"program_manager_items\": [";
+    for (size_t i = 0; i < s.items.size(); ++i)
+        out << (i ? "," : "") << "\n    {\"group\": " << json_string(s.items[i].group)
+            << ", \"title\": " << json_string(s.items[i].title) << ", \"command\": " << json_string(s.items[i].command)
+            << "}";
+    out << (s.items.empty() ? "" : "\n  ") << "],\n  \"font_manager\": " << json_string(s.font_manager)
+        << ",\n  \"restarts\": " << s.restarts << ",\n  \"dialogs\": [";
+    for (size_t i = 0; i < s.windows.size(); ++i) {
+        const ShownWindow& w = s.windows[i];
+        out << (i ? "," : "") << "\n    {\"key\": " << json_string(w.key) << ", \"caption\": " << json_string(w.caption);
+        if (!w.text.empty()) out << ", \"text\": " << json_string(w.text);
+        out << ", \"input\": [";
+        for (size_t j = 0; j < w.input.size(); ++j) out << (j ? ", " : "") << json_string(w.input[j]);
+        out << "], \"answered_by_default\": "
+            << (std::any_of(w.notes.begin(), w.notes.end(),
+                            [](const std::string& n) { return n.find("taking the default button") != std::string::npos; })
+                    ? "true"
+                    : "false")
+            << ", \"result\": " << w.result << "}";
+    }
+    out << (s.windows.empty() ? "" : "\n  ") << "]\n}\n";
+    return out.str();
+}
+
+}  // namespace machine

@@ -1,0 +1,97 @@
+// What an installation did, as its user and the machine saw it: the
+// windows shown and how they were answered, the files it created, the
+// profile lines it added, the Program Manager items, the font manager's
+// outcome and the Windows restarts; and, from these, whether it completed,
+// failed or was cancelled, and where. Printed as a summary or as JSON.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win16/platform.h"
+#include "win16/session_io.h"
+
+namespace machine {
+
+// The profile files of a machine's Windows directory (and any others
+// named), section by section, as lines.
+struct ProfileSnapshot {
+    // file (DOS path) -> section -> lines ("key=value"), in order
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> files;
+};
+ProfileSnapshot snapshot_profiles(win16::Machine& machine, const std::vector<std::string>& more_files = {});
+
+struct ShownWindow {
+    std::string key;  // "DAZEVUV.3-0" or "MessageBox-2", as answers files name it
+    std::string caption;
+    std::string text;  // a message box's text
+    std::vector<std::string> input;  // what the user did in it
+    std::vector<std::string> notes;  // what the driver said about it
+    int result = 0;                  // what it returned
+    int command = 0;                 // the button that closed it
+    bool closed = false;
+};
+
+// Watches every session of an installation.
+class InstallRecorder : public win16::Observer {
+public:
+    void on_event(const win16::Event& e) override;
+
+    std::vector<ShownWindow> windows;
+    std::vector<std::string> files_created;  // in order, each once
+    std::vector<std::string> programs_started;
+    int restarts = 0;
+    // The window the user's cancel last went to, by index into `windows`.
+    std::optional<size_t> cancelled_in;
+    // The last closing state of the module choice's font manager box.
+    std::optional<bool> font_manager_chosen;
+    // The target directory the options dialog was last left with.
+    std::string target_directory;
+
+private:
+    std::vector<size_t> open_;  // windows shown and not yet closed
+    std::map<std::string, int> occurrences_;
+};
+
+struct InstallSummary {
+    std::string outcome;  // "completed", "failed" or "cancelled"
+    std::string reason;   // what ended it, and where
+    std::string target_directory;
+    struct File {
+        std::string path;
+        uint64_t bytes = 0;
+    };
+    std::vector<File> files;
+    struct ProfileLine {
+        std::string file, section, line;
+    };
+    std::vector<ProfileLine> profile_lines;
+    struct Item {
+        std::string group, title, command;
+    };
+    std::vector<Item> items;
+    std::string font_manager;
+    int restarts = 0;
+    std::vector<ShownWindow> windows;
+
+    bool completed() const { return outcome == "completed"; }
+};
+
+// Everything after the run: the recorder, the machine as it is now, the
+// profiles as they were before, the Program Manager items before and after,
+// and the runner's own verdict (an error when the run could not go on).
+InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine& machine,
+                                 const ProfileSnapshot& profiles_before,
+                                 const std::vector<InstallSummary::Item>& items_before,
+                                 const std::optional<std::string>& run_failure);
+
+// The items of every Program Manager group of the machine.
+std::vector<InstallSummary::Item> program_manager_items(win16::Machine& machine);
+
+std::string summary_text(const InstallSummary& summary);
+std::string summary_json(const InstallSummary& summary);
+
+}  // namespace machine

@@ -1,0 +1,186 @@
+// lvsetup install: the main job. Puts a distribution that mkdist made into
+// a machine, runs its setup program as the user would, follows the run
+// through the restart copy and Windows restarts, and tells what it did.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "commands.h"
+#include "machine/answers.h"
+#include "machine/install_record.h"
+#include "machine/machine_file.h"
+#include "machine/media.h"
+#include "machine/new_machine.h"
+#include "machine/runner.h"
+
+namespace lvsetup {
+namespace {
+
+const char* const kInstallHelp = R"(usage: lvsetup install --machine DIR --media DIST [options]
+
+Installs from DIST, a distribution that mkdist made, on the machine in DIR
+(a fresh machine is made there when DIR does not exist or is empty). The
+floppy layout becomes the disks of drive A: with disk 1 in it, and
+A:\SETUP.EXE is started as File > Run starts it; the network and flat
+layouts are mapped as network drive N: and started from there. The run is
+followed through the setup program's copy in C:\TEMP and every Windows
+restart to its end. Options:
+  --layout floppy|network|flat   the distribution's layout (default: as it
+                     looks)
+  --answers FILE     answer dialogs from FILE (an answers file); what it does
+                     not answer is answered as an unattended run answers it
+  --unattended       answer every dialog as a patient user who takes the
+                     defaults: the default button, and at a disk prompt the
+                     disk the prompt names put into its drive first
+  --record FILE      write the answers given in this run to FILE
+  --transcript FILE  write the transcript to FILE ('-': standard output)
+  --shots DIR        a PNG screenshot of every dialog and of the end in DIR
+  --report FILE      write what the installation did as JSON to FILE
+  --real-time        let the clock follow the wall clock
+  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400)
+At the end a summary goes to standard output: the target directory, the
+files installed per directory, the profile entries written, the Program
+Manager items added, the font manager's outcome and the Windows restarts.
+Exit status: 0 when the installation completed, 1 when it failed or was
+cancelled (the summary's first line says which, and where), 2 for a usage
+error.
+)";
+
+bool write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return bool(out);
+}
+
+}  // namespace
+
+int install_command(const Args& args) {
+    machine::RunOptions options;
+    std::string media_dir, report_file, layout_name;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string v;
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kInstallHelp, stdout);
+            return 0;
+        }
+        if (take_option(args, i, "--machine", v)) options.machine_dir = v;
+        else if (take_option(args, i, "--media", v)) media_dir = v;
+        else if (take_option(args, i, "--layout", v)) layout_name = v;
+        else if (take_option(args, i, "--answers", v)) options.answers_file = v;
+        else if (take_option(args, i, "--record", v)) options.record_file = v;
+        else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
+        else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
+        else if (take_option(args, i, "--report", v)) report_file = v;
+        else if (take_option(args, i, "--time-limit", v)) {
+            char* end = nullptr;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end || s == 0 || s > 7ull * 24 * 3600)
+                return usage_error("--time-limit takes a number of seconds, 1 to 604800", "install");
+            options.time_limit_ms = s * 1000;
+        } else if (a == "--unattended") options.unattended = true;
+        else if (a == "--real-time") options.real_time = true;
+        else return usage_error("unknown argument " + a, "install");
+    }
+    if (options.machine_dir.empty()) return usage_error("install needs --machine DIR", "install");
+    if (media_dir.empty()) return usage_error("install needs --media DIST", "install");
+    if (options.unattended && !options.answers_file.empty())
+        return usage_error("--answers and --unattended exclude each other", "install");
+    machine::MediaLayout forced{};
+    bool force = !layout_name.empty();
+    if (layout_name == "floppy") forced = machine::MediaLayout::floppy;
+    else if (layout_name == "network") forced = machine::MediaLayout::network;
+    else if (layout_name == "flat") forced = machine::MediaLayout::flat;
+    else if (force) return usage_error("--layout takes floppy, network or flat", "install");
+    if (!options.answers_file.empty()) {
+        auto answers = machine::read_answers(options.answers_file);
+        if (!answers) {
+            std::fprintf(stderr, "lvsetup: %s\n", answers.error().message.c_str());
+            return 2;
+        }
+    }
+
+    auto media = machine::read_media(media_dir, force ? &forced : nullptr);
+    if (!media) {
+        std::fprintf(stderr, "lvsetup: %s\n", media.error().message.c_str());
+        return 2;
+    }
+    std::error_code ec;
+    namespace fs = std::filesystem;
+    if (!fs::exists(options.machine_dir, ec) || fs::is_empty(options.machine_dir, ec)) {
+        auto made = machine::create_machine(options.machine_dir, {});
+        if (!made) {
+            std::fprintf(stderr, "lvsetup: %s\n", made.error().message.c_str());
+            return 1;
+        }
+        std::printf("made a fresh machine in %s\n", options.machine_dir.c_str());
+    }
+    auto spec = machine::load_machine(options.machine_dir);
+    if (!spec) {
+        std::fprintf(stderr, "lvsetup: %s\n", spec.error().message.c_str());
+        return 1;
+    }
+    auto command = machine::mount_media(spec.value(), media.value());
+    if (!command) {
+        std::fprintf(stderr, "lvsetup: %s\n", command.error().message.c_str());
+        return 1;
+    }
+    std::string machine_file = (fs::path(options.machine_dir) / machine::kMachineFile).string();
+    if (!write_file(machine_file, machine::machine_file_text(spec.value(), options.machine_dir))) {
+        std::fprintf(stderr, "lvsetup: %s: cannot be written\n", machine_file.c_str());
+        return 1;
+    }
+    std::printf("installing from %s (%s layout) with %s\n", media->root.c_str(),
+                machine::media_layout_name(media->layout), command->c_str());
+    std::fflush(stdout);
+
+    machine::ProfileSnapshot profiles_before;
+    std::vector<machine::InstallSummary::Item> items_before;
+    {
+        auto before = win16::Machine::create(spec.value());
+        if (!before) {
+            std::fprintf(stderr, "lvsetup: %s\n", before.error().message.c_str());
+            return 1;
+        }
+        profiles_before = machine::snapshot_profiles(*before.value());
+        items_before = machine::program_manager_items(*before.value());
+    }
+
+    machine::InstallRecorder recorder;
+    options.program = command.value();
+    options.observers.push_back(&recorder);
+    auto report = machine::run_on_machine(options);
+    if (!report) {
+        std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
+        return 1;
+    }
+    std::optional<std::string> failure;
+    if (!report->ok) failure = report->message;
+
+    auto after_spec = machine::load_machine(options.machine_dir);
+    auto after = after_spec ? win16::Machine::create(after_spec.value()) : win16::Result<std::unique_ptr<win16::Machine>>(after_spec.error());
+    if (!after) {
+        std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
+        return 1;
+    }
+    machine::InstallSummary summary =
+        machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
+    std::fputs(machine::summary_text(summary).c_str(), stdout);
+    std::fflush(stdout);
+    if (!report_file.empty() && !write_file(report_file, machine::summary_json(summary))) {
+        std::fprintf(stderr, "lvsetup: %s: the report cannot be written\n", report_file.c_str());
+        return 1;
+    }
+    if (!summary.completed()) {
+        std::fprintf(stderr, "lvsetup: installation %s: %s\n", summary.outcome.c_str(), summary.reason.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace lvsetup
