@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace win16::host {
 namespace {
@@ -278,15 +276,6 @@ uint64_t tree_usage(int dir, uint64_t cluster_size) {
         }
     }
     return total;
-}
-
-bool read_host_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
 }
 
 }  // namespace win16::host

@@ -104,7 +104,4 @@ int set_fd_dos_flags(int fd, uint8_t flags);
 // clusters; symbolic links are not followed.
 uint64_t tree_usage(int dir, uint64_t cluster_size);
 
-// Whole-file helpers for host-side files (machine directory, tools).
-bool read_host_file(const std::string& path, std::string& out);
-
 }  // namespace win16::host
