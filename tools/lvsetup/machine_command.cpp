@@ -17,16 +17,19 @@ Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
 WIN.INI, SYSTEM.INI, PROGMAN.INI and SYSTEM, and TEMP) and a 1.44 MB floppy
 drive A: with no disk in it. Options:
   --cpu 286|386|486        the processor (default 486)
-  --memory KB              memory in kilobytes (default 8192)
-  --screen WxH             screen size (default 640x480)
-  --capacity BYTES[K|M]    size of drive C: (default 200M)
-  --timezone +HH:MM        the machine's local time (default +00:00)
+  --memory KB              memory in kilobytes, 640 to 65536 (default 8192)
+  --screen WxH             screen size, 320x200 to 4096x4096 (default 640x480)
+  --capacity BYTES[K|M]    size of drive C:, 64K to 4096M (default 200M)
+  --timezone +HH:MM        the machine's local time, up to 14:59 either side
+                           of UTC (default +00:00)
   --floppy DIR             a disk for drive A: (repeat for disk 2, 3, ...;
                            none is inserted: the user puts them in)
   --network DIR            a host directory shown as network drive N:
   --cdrom DIR              a host directory shown as CD-ROM drive D:
 
-'show' reads DIR/machine.ini and prints what the platform makes of it.
+'show' reads DIR/machine.ini and prints what the platform makes of it, with
+the host directory of each drive and where it really is when a symbolic
+link leads elsewhere.
 )";
 
 int machine_new(const Args& args) {
