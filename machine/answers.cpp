@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "text/ini_document.h"
+#include "text/printable.h"
+#include "text/read_text_file.h"
 
 namespace machine {
 namespace {
@@ -97,7 +96,8 @@ win16::Result<AnswersFile> parse_answers(const std::string& text, const std::str
                 act.kind = AnswerAction::Kind::edit;
                 act.text = e.value;
             } else {
-                return doc->error_at(e.line, "unknown key '" + e.key + "' (Disk.X, Check.ID, Edit.ID or Result)");
+                return doc->error_at(e.line, "unknown key '" + win16::text::printable(e.key) +
+                                                 "' (Disk.X, Check.ID, Edit.ID or Result)");
             }
             a.actions.push_back(std::move(act));
         }
@@ -107,11 +107,9 @@ win16::Result<AnswersFile> parse_answers(const std::string& text, const std::str
 }
 
 win16::Result<AnswersFile> read_answers(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return win16::make_error(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_answers(text.str(), path);
+    auto text = win16::text::read_text_file(path);
+    if (!text) return text.error();
+    return parse_answers(text.value(), path);
 }
 
 }  // namespace machine

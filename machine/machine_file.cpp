@@ -1,11 +1,11 @@
 #include "machine/machine_file.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "machine/program_settings.h"
 #include "text/ini_document.h"
+#include "text/printable.h"
 
 namespace machine {
 namespace fs = std::filesystem;
@@ -32,31 +32,70 @@ std::string relative_to(const std::string& dir, const std::string& path) {
     return path;
 }
 
-bool parse_number(const std::string& text, uint64_t& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (*end != 0 || text[0] == '-') return false;
-    out = v;
-    return true;
-}
-
-// Capacities may carry a unit: 1457664, 1440K, 200M.
-bool parse_size(std::string text, uint64_t& out) {
-    uint64_t unit = 1;
-    if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
-    if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) unit = 1024 * 1024;
-    if (unit != 1) text.pop_back();
-    if (!parse_number(text, out)) return false;
-    out *= unit;
-    return true;
-}
-
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 32);
     return s;
 }
+
+}  // namespace
+
+bool parse_number(std::string_view text, uint64_t max, uint64_t& out) {
+    if (text.empty()) return false;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        unsigned digit = unsigned(c - '0');
+        if (value > (max - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    out = value;
+    return true;
+}
+
+bool parse_capacity(std::string_view text, uint64_t& bytes) {
+    uint64_t unit = 1;
+    if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
+    if (!text.empty() && (text.back() == 'M' || text.back() == 'm')) unit = 1024 * 1024;
+    if (unit != 1) text.remove_suffix(1);
+    uint64_t n = 0;
+    if (!parse_number(text, kMaxCapacity / unit, n)) return false;
+    bytes = n * unit;
+    return true;
+}
+
+bool parse_memory(std::string_view text, uint32_t& kb) {
+    uint64_t n = 0;
+    if (!parse_number(text, kMaxMemoryKb, n) || n < kMinMemoryKb) return false;
+    kb = uint32_t(n);
+    return true;
+}
+
+bool parse_screen(std::string_view text, int& width, int& height) {
+    size_t x = text.find('x');
+    uint64_t w = 0, h = 0;
+    if (x == std::string_view::npos || !parse_number(text.substr(0, x), kMaxScreenSide, w) ||
+        !parse_number(text.substr(x + 1), kMaxScreenSide, h) || w < 320 || h < 200)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool parse_timezone(std::string_view text, int& minutes) {
+    size_t colon = text.find(':');
+    uint64_t h = 0, m = 0;
+    if (text.size() < 4 || (text[0] != '+' && text[0] != '-') || colon == std::string_view::npos ||
+        colon < 2 || colon > 3 || text.size() - colon != 3 || !parse_number(text.substr(1, colon - 1), 14, h) ||
+        !parse_number(text.substr(colon + 1), 59, m))
+        return false;
+    minutes = (text[0] == '-' ? -1 : 1) * int(h * 60 + m);
+    return true;
+}
+
+namespace {
+
+std::string shown(const std::string& text) { return win16::text::printable(text); }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -79,10 +118,14 @@ public:
             else if (name == "DRIVERS") err = read_drivers(s, spec);
             else if (name.rfind("DRIVE.", 0) == 0) err = read_drive(s, spec);
             else if (name.rfind("DRIVER.", 0) == 0 || name.rfind("PROGRAM.", 0) == 0) err = read_settings(s, spec);
-            else err = doc_.error_at(s.line, "unknown section [" + s.name + "]");
+            else err = doc_.error_at(s.line, "unknown section [" + shown(s.name) + "]");
             if (err) return *err;
         }
         if (spec.drives.empty()) return doc_.error_at(1, "the machine has no drives");
+        bool boot_drive_exists = false;
+        for (const auto& d : spec.drives) boot_drive_exists |= d.letter == spec.boot_drive;
+        if (!boot_drive_exists)
+            return doc_.error_at(boot_drive_line_, std::string("bootdrive ") + spec.boot_drive + ": is no drive of the machine");
         return spec;
     }
 
@@ -96,37 +139,28 @@ private:
                 else if (e.value == "286") spec.cpu = Cpu::i286;
                 else if (e.value == "386") spec.cpu = Cpu::i386;
                 else if (e.value == "486") spec.cpu = Cpu::i486;
-                else return doc_.error_at(e.line, "cpu must be 8086, 186, 286, 386 or 486, not '" + e.value + "'");
+                else return doc_.error_at(e.line, "cpu must be 8086, 186, 286, 386 or 486, not '" + shown(e.value) + "'");
             } else if (key == "MEMORY") {
-                uint64_t kb;
-                if (!parse_number(e.value, kb) || kb < 640 || kb > 65536)
+                if (!parse_memory(e.value, spec.memory_kb))
                     return doc_.error_at(e.line, "memory is a number of kilobytes from 640 to 65536");
-                spec.memory_kb = uint32_t(kb);
             } else if (key == "SCREEN") {
-                int w = 0, h = 0;
-                char x = 0;
-                std::istringstream in(e.value);
-                if (!(in >> w >> x >> h) || x != 'x' || w < 320 || h < 200 || w > 4096 || h > 4096)
-                    return doc_.error_at(e.line, "screen is WIDTHxHEIGHT, for example 640x480");
-                spec.screen_width = w;
-                spec.screen_height = h;
+                if (!parse_screen(e.value, spec.screen_width, spec.screen_height))
+                    return doc_.error_at(e.line, "screen is WIDTHxHEIGHT, from 320x200 to 4096x4096, for example 640x480");
             } else if (key == "TIMEZONE") {
-                int hours = 0, minutes = 0;
-                char sign = 0, colon = 0;
-                std::istringstream in(e.value);
-                if (!(in >> sign >> hours >> colon >> minutes) || (sign != '+' && sign != '-') || colon != ':' ||
-                    hours > 14 || minutes > 59)
-                    return doc_.error_at(e.line, "timezone is the offset from UTC, for example +01:00");
-                spec.utc_offset_minutes = (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
+                if (!parse_timezone(e.value, spec.utc_offset_minutes))
+                    return doc_.error_at(e.line, "timezone is the offset from UTC, -14:00 to +14:59, for example +01:00");
             } else if (key == "WINDOWS") {
                 spec.windows_dir = upper(e.value);
             } else if (key == "SYSTEM") {
                 spec.system_dir = upper(e.value);
             } else if (key == "BOOTDRIVE") {
-                if (e.value.size() != 1) return doc_.error_at(e.line, "bootdrive is a drive letter");
-                spec.boot_drive = upper(e.value)[0];
+                std::string letter = upper(e.value);
+                if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+                    return doc_.error_at(e.line, "bootdrive is a drive letter");
+                spec.boot_drive = letter[0];
+                boot_drive_line_ = e.line;
             } else {
-                return doc_.error_at(e.line, "unknown key '" + e.key + "' in [" + s.name + "]");
+                return doc_.error_at(e.line, "unknown key '" + shown(e.key) + "' in [" + shown(s.name) + "]");
             }
         }
         return std::nullopt;
@@ -177,14 +211,14 @@ private:
             } else if (key == "PATH") {
                 drive.host_dir = absolute_in(dir_, e.value);
             } else if (key == "CAPACITY") {
-                if (!parse_size(e.value, drive.capacity) || drive.capacity < 512)
-                    return doc_.error_at(e.line, "capacity is a number of bytes, or of K or M");
+                if (!parse_capacity(e.value, drive.capacity) || drive.capacity < 512)
+                    return doc_.error_at(e.line, "capacity is a number of bytes, or of K or M, from 512 to 4096M");
                 has_capacity = true;
             } else if (key == "LABEL") {
                 drive.label = e.value;
             } else if (key == "INSERTED") {
                 uint64_t n = 0;
-                if (!e.value.empty() && !parse_number(e.value, n))
+                if (!e.value.empty() && !parse_number(e.value, kMaxDisks, n))
                     return doc_.error_at(e.line, "inserted is the number of the disk in the drive, or empty");
                 inserted = int(n);
                 inserted_line = e.line;
@@ -193,13 +227,13 @@ private:
                 bool is_label = rest.size() > 6 && rest.substr(rest.size() - 6) == ".LABEL";
                 if (is_label) rest.resize(rest.size() - 6);
                 uint64_t n = 0;
-                if (!parse_number(rest, n) || n == 0 || n > 99)
+                if (!parse_number(rest, kMaxDisks, n) || n == 0)
                     return doc_.error_at(e.line, "disks are keys disk1, disk2, ... (and disk1.label, ...)");
                 if (drive.disks.size() < n) drive.disks.resize(n);
                 if (is_label) drive.disks[n - 1].label = e.value;
                 else drive.disks[n - 1].host_dir = absolute_in(dir_, e.value);
             } else {
-                return doc_.error_at(e.line, "unknown key '" + e.key + "' in [" + s.name + "]");
+                return doc_.error_at(e.line, "unknown key '" + shown(e.key) + "' in [" + shown(s.name) + "]");
             }
         }
         if (!has_kind) return doc_.error_at(s.line, "drive " + letter + ": needs kind=");
@@ -222,6 +256,7 @@ private:
 
     const IniDocument& doc_;
     std::string dir_;
+    int boot_drive_line_ = 1;
 };
 
 }  // namespace

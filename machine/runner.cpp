@@ -1,5 +1,8 @@
 #include "machine/runner.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +18,14 @@
 
 namespace machine {
 namespace {
+
+// A file named for an output goes into a directory that is there already.
+std::optional<win16::Error> output_place_error(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::absolute(file, ec).parent_path();
+    if (!ec && std::filesystem::is_directory(parent, ec)) return std::nullopt;
+    return win16::make_error(file + ": cannot be written (no directory " + parent.string() + ")");
+}
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -74,13 +85,16 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (!read) return read.error();
         answers = std::make_unique<AnswersFile>(std::move(read.value()));
     }
+    if (!options.record_file.empty())
+        if (auto err = output_place_error(options.record_file)) return *err;
     std::ofstream transcript_file;
     std::ostream* transcript_stream = nullptr;
     if (options.transcript_file == "-") {
         transcript_stream = &std::cout;
     } else if (!options.transcript_file.empty()) {
         transcript_file.open(options.transcript_file, std::ios::binary);
-        if (!transcript_file) return win16::make_error(options.transcript_file + ": cannot be written");
+        if (!transcript_file)
+            return win16::make_error(options.transcript_file + ": cannot be written (" + std::strerror(errno) + ")");
         transcript_stream = &transcript_file;
     }
     std::unique_ptr<Transcript> transcript;
@@ -89,6 +103,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     ScriptDriver script(answers.get(), nullptr);
     std::unique_ptr<ScreenshotDriver> shots;
     if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(script, options.shots_dir);
+    if (shots && shots->failure()) return win16::make_error(*shots->failure());
     win16::Driver& driver = shots ? static_cast<win16::Driver&>(*shots) : script;
 
     RunReport report;
@@ -125,10 +140,16 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (transcript) transcript->note(end_time, report.ok ? "run ended" : "run failed: " + report.message);
         break;
     }
+    // Nothing asked for may be lost without a word.
     if (!options.record_file.empty()) {
         auto written = recorder.write(options.record_file);
         if (!written) return written.error();
     }
+    if (transcript && transcript->failure()) {
+        std::string name = options.transcript_file == "-" ? "standard output" : options.transcript_file;
+        return win16::make_error(name + ": the transcript could not be written in full (" + *transcript->failure() + ")");
+    }
+    if (shots && shots->failure()) return win16::make_error(*shots->failure());
     return report;
 }
 

@@ -20,14 +20,19 @@ ScreenshotDriver::ScreenshotDriver(win16::Driver& inner, std::string directory)
     : inner_(inner), directory_(std::move(directory)) {
     std::error_code ec;
     std::filesystem::create_directories(directory_, ec);
+    if (ec) failure_ = directory_ + ": cannot be made (" + ec.message() + ")";
+    else if (!std::filesystem::is_directory(directory_, ec)) failure_ = directory_ + ": is not a directory";
 }
 
 void ScreenshotDriver::take(const std::string& what) {
-    if (!session_) return;
+    if (!session_ || failure_) return;
     char name[32];
     std::snprintf(name, sizeof name, "%03d-", ++count_);
     std::string path = (std::filesystem::path(directory_) / (name + file_safe(what) + ".png")).string();
-    if (!session_->write_screenshot(path)) --count_;
+    if (auto written = session_->write_screenshot(path); !written) {
+        --count_;
+        failure_ = written.error().message;
+    }
 }
 
 bool ScreenshotDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) {

@@ -3,6 +3,7 @@
 // one when the run ends. Named so that they sort in order.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -21,6 +22,8 @@ public:
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override { inner_.on_poll(snapshot, input); }
     void final_shot();
     int shots() const { return count_; }
+    // Why the directory could not be made or a picture not written, if so.
+    const std::optional<std::string>& failure() const { return failure_; }
 
 private:
     void take(const std::string& what);
@@ -29,6 +32,7 @@ private:
     win16::Session* session_ = nullptr;
     std::set<std::tuple<HWND, std::string, int>> seen_;
     int count_ = 0;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace machine

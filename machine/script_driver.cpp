@@ -1,10 +1,26 @@
 #include "machine/script_driver.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
+#include "text/printable.h"
 #include "win16/user.h"
 
 namespace machine {
+namespace {
+
+using win16::text::printable;
+
+// Pressing an edit field or a text would do nothing, and the dialog would
+// come back with no word of why.
+bool can_be_pressed(const win16::ControlView& c) {
+    if (c.class_name == "button") return c.kind != "group box";
+    return c.class_name != "edit" && c.class_name != "static" && c.class_name != "listbox" &&
+           c.class_name != "combobox" && c.class_name != "scrollbar";
+}
+
+}  // namespace
 
 std::string answer_key(const win16::WindowView& w) {
     if (w.is_message_box) return "MessageBox";
@@ -77,20 +93,24 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     const win16::WindowView* w = snapshot.input_window();
     if (!w || !(w->is_dialog || w->is_message_box)) return false;
     std::string key = answer_key(*w);
+    const Answer* a = answers_ ? answers_->find(key, w->occurrence) : nullptr;
     int& times = answered_[{w->hwnd, key, w->occurrence}];
     if (++times > 3) {
-        error_ = "dialog [" + key + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
-                 "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
-        return false;
+        std::string what = "dialog [" + printable(key) + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
+                           "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
+        if (!a) {
+            error_ = what;
+            return false;
+        }
+        return fail(a->result_line ? a->result_line : a->line, what);
     }
     // A prompt that comes back again and again, each time a new dialog, is
     // a loop no answer breaks (a disk that is never the right one).
     if (w->occurrence >= kMaxOccurrences) {
-        error_ = "dialog [" + key + "] \"" + w->caption + "\" has come back " + std::to_string(kMaxOccurrences) +
-                 " times; giving up";
+        error_ = "dialog [" + printable(key) + "] \"" + w->caption + "\" has come back " +
+                 std::to_string(kMaxOccurrences) + " times; giving up";
         return false;
     }
-    const Answer* a = answers_ ? answers_->find(key, w->occurrence) : nullptr;
     if (!a) return press_default(*w, input, key);
     bool names_disk = false;
     for (const AnswerAction& act : a->actions) names_disk |= act.kind == AnswerAction::Kind::disk;
@@ -102,11 +122,15 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
             continue;
         }
         const win16::ControlView* c = w->control(act.id);
-        if (!c) return fail(act.line, "[" + a->section + "] \"" + w->caption + "\" has no control " + std::to_string(act.id));
+        if (!c)
+            return fail(act.line, "[" + printable(a->section) + "] \"" + w->caption + "\" has no control " +
+                                      std::to_string(act.id));
         if (act.kind == AnswerAction::Kind::check) {
             if (c->check < 0) return fail(act.line, "control " + std::to_string(act.id) + " is no check box or radio button");
             if (c->check != act.value && !input.click(c->hwnd))
                 return fail(act.line, "control " + std::to_string(act.id) + " cannot be clicked now");
+        } else if (c->class_name != "edit") {
+            return fail(act.line, "control " + std::to_string(act.id) + " (" + c->kind + ") is no edit field");
         } else if (!input.type_text(c->hwnd, act.text)) {
             return fail(act.line, "control " + std::to_string(act.id) + " takes no typing now");
         }
@@ -118,7 +142,10 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     if (target.key == "ESCAPE") return input.press_key(VK_ESCAPE);
     if (target.key == "CLOSE") return input.close(w->hwnd);
     const win16::ControlView* button = w->control(target.id);
-    if (!button) return fail(a->result_line, "[" + a->section + "] \"" + w->caption + "\" has no button " + a->result);
+    if (!button)
+        return fail(a->result_line, "[" + printable(a->section) + "] \"" + w->caption + "\" has no button " + a->result);
+    if (!can_be_pressed(*button))
+        return fail(a->result_line, "control " + a->result + " (" + button->kind + ") is no button to press");
     if (!input.click(button->hwnd)) return fail(a->result_line, "button " + a->result + " cannot be pressed now");
     return true;
 }
@@ -155,9 +182,12 @@ void AnswerRecorder::on_event(const win16::Event& e) {
 }
 
 win16::Result<void> AnswerRecorder::write(const std::string& path) const {
+    // The bytes reach the disk at the close: a full disk shows only there.
+    errno = 0;
     std::ofstream f(path, std::ios::binary);
-    f << out_.str();
-    if (!f) return win16::make_error(path + ": cannot be written");
+    if (f) f << out_.str();
+    if (f) f.close();
+    if (!f) return win16::make_error(path + ": cannot be written (" + (errno ? std::strerror(errno) : "write error") + ")");
     return {};
 }
 

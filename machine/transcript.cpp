@@ -1,6 +1,8 @@
 #include "machine/transcript.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "win16/user.h"
 
@@ -84,8 +86,14 @@ std::string describe_event(const win16::Event& e) {
     }
 }
 
-void Transcript::on_event(const win16::Event& e) { out_ << stamp(e.time_ms) << describe_event(e) << "\n" << std::flush; }
+void Transcript::line(uint64_t time_ms, const std::string& text) {
+    errno = 0;
+    out_ << stamp(time_ms) << text << "\n" << std::flush;
+    if (!out_ && !failure_) failure_ = errno ? std::strerror(errno) : "write error";
+}
 
-void Transcript::note(uint64_t time_ms, const std::string& text) { out_ << stamp(time_ms) << text << "\n" << std::flush; }
+void Transcript::on_event(const win16::Event& e) { line(e.time_ms, describe_event(e)); }
+
+void Transcript::note(uint64_t time_ms, const std::string& text) { line(time_ms, text); }
 
 }  // namespace machine

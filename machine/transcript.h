@@ -2,6 +2,7 @@
 // touched the disk, one line each, stamped with the session's clock.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -17,9 +18,13 @@ public:
     void on_event(const win16::Event& e) override;
     // A remark of the front end itself (the run's end, a driver's error).
     void note(uint64_t time_ms, const std::string& text);
+    // Why the first line that did not reach the stream failed, if one did.
+    const std::optional<std::string>& failure() const { return failure_; }
 
 private:
+    void line(uint64_t time_ms, const std::string& text);
     std::ostream& out_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace machine

@@ -30,12 +30,29 @@ TEST(Answers, MalformedFilesAreRefusedNamingTheLine) {
         {"[D-0]\nDisk.AB=1\n", "answers.ini:2: Disk.X=N"},
         {"[D-0]\nPress=OK\n", "answers.ini:2: unknown key 'Press'"},
         {"[D-0]\nthis is no key\n", "answers.ini:2: expected [section]"},
+        {"[D-0]\n\x1b]0;owned\x07\xfe\n", "answers.ini:2: expected [section], key=value or ;comment, found "
+                                              "'\\x1B]0;owned\\x07\\xFE'"},
+        {"[D-0]\nPr\x1b" "ess=OK\n", "answers.ini:2: unknown key 'Pr\\x1Bess'"},
     };
     for (const auto& c : cases) {
         auto a = machine::parse_answers(c.text, "answers.ini");
         ASSERT_FALSE(a) << c.text;
         EXPECT_NE(a.error().message.find(c.message), std::string::npos) << a.error().message;
     }
+}
+
+TEST(Answers, AFileOfManySectionsIsReadWhole) {
+    // Many sections, the last a repeat of the first in another case.
+    std::string text;
+    const int count = 100000;
+    for (int i = 0; i < count; ++i) text += "[Dialog " + std::to_string(i) + "-0]\nResult=OK\n";
+    auto a = machine::parse_answers(text, "answers.ini");
+    ASSERT_TRUE(a) << a.error().message;
+    EXPECT_EQ(a->answers.size(), size_t(count));
+    EXPECT_NE(a->find("Dialog 99999", 0), nullptr);
+    auto again = machine::parse_answers(text + "[dialog 0-0]\n", "answers.ini");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message, "answers.ini:200001: section [dialog 0-0] already began at line 1");
 }
 
 enum { ID_NAME = 101, ID_AGREE = 102 };
@@ -118,16 +135,32 @@ TEST_F(Script, ADialogThatKeepsComingBackEndsTheRunWithAClearError) {
         << *script_->error();
 }
 
-TEST_F(Script, AnAnswerNamingAControlTheDialogLacksIsRefusedWithItsLine) {
-    AnswersFile file = answers("[Personal Data-0]\nEdit.101=x\nCheck.999=1\n");
-    use(&file);
-    auto result = run_program([&] {
-        HGLOBAL t = form();
-        DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
-    });
-    EXPECT_EQ(result.end, win16::Session::End::stuck);
-    ASSERT_TRUE(script_->error());
-    EXPECT_EQ(*script_->error(), "answers.ini:3: [Personal Data-0] \"Personal Data\" has no control 999");
+TEST_F(Script, AnAnswerThatDoesNotFitTheDialogIsRefusedWithItsLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[Personal Data-0]\nEdit.101=x\nCheck.999=1\n", "answers.ini:3: [Personal Data-0] \"Personal Data\" has no control 999"},
+        {"[Personal Data-0]\nEdit.102=x\n", "answers.ini:2: control 102 (auto check box) is no edit field"},
+        {"[Personal Data-0]\nEdit.101=x\nResult=101\n", "answers.ini:3: control 101 (edit) is no button to press"},
+        // An answer the dialog refuses each time: the answer's line is named.
+        {"[Personal Data-0]\nEdit.101=\nResult=OK\n", "answers.ini:3: dialog [Personal Data-0] \"Personal Data\" keeps coming back"},
+    };
+    for (const auto& c : cases) {
+        session_ = std::make_unique<win16::Session>(machine_.machine());
+        AnswersFile file = answers(c.text);
+        use(&file);
+        std::string typed;
+        auto result = run_program([&] {
+            HGLOBAL t = form();
+            DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
+            typed = t_name;
+        });
+        EXPECT_EQ(result.end, win16::Session::End::stuck) << c.text;
+        ASSERT_TRUE(script_->error()) << c.text;
+        EXPECT_EQ(script_->error()->rfind(c.message, 0), 0u) << *script_->error();
+        EXPECT_EQ(typed, "") << c.text;  // nothing was typed into the check box
+    }
 }
 
 TEST_F(Script, ARecordedRunPlaysBackTheSame) {

@@ -410,6 +410,56 @@ TEST_F(Sandbox, SymbolicLinksAreNeitherFollowedNorListed) {
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
 }
 
+std::string host_text(const lvtest::fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Sandbox, HardLinkedFilesAreNeitherOpenedNorListed) {
+    // A second name of a file outside the drive is no file of the drive.
+    auto c = machine_.host_path("C:\\");
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", c / "HARD.TXT");
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("C:\\HARD.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\HARD.TXT", &of, OF_READWRITE), HFILE_ERROR);
+    EXPECT_EQ(OpenFile("C:\\HARD.TXT", &of, OF_CREATE | OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(_lopen("C:\\HARD.TXT", WRITE), HFILE_ERROR);
+    EXPECT_EQ(_lcreat("C:\\HARD.TXT", 0), HFILE_ERROR);
+    EXPECT_NE(_dos_setfileattr("C:\\HARD.TXT", _A_RDONLY), 0u);
+    EXPECT_EQ(_unlink("C:\\HARD.TXT"), -1);
+    EXPECT_EQ(WritePrivateProfileString("a", "b", "c", "C:\\HARD.TXT"), FALSE);
+    EXPECT_EQ(find_all("C:\\*.*", _A_HIDDEN | _A_SYSTEM).count("HARD.TXT"), 0u);
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+    struct stat st;
+    ASSERT_EQ(stat((outside_ / "SECRET.TXT").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST_F(Sandbox, AProfileWriteNeverWritesIntoAFileAlreadyThere) {
+    // The spare file of a profile write is always new: a link planted under
+    // any name in the directory receives nothing.
+    auto windows = machine_.host_path("C:\\WINDOWS");
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", windows / ".~profile.tmp");
+    lvtest::fs::create_symlink(outside_ / "SECRET.TXT", windows / ".~spare.tmp");
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Ada", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Ada\r\n");
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+}
+
+TEST_F(Sandbox, ARenameNeverReplacesWhatDosCannotSee) {
+    auto c = machine_.host_path("C:\\");
+    ASSERT_EQ(mkfifo((c / "PIPE").c_str(), 0666), 0);
+    for (const char* hidden : {"C:\\LINK.TXT", "C:\\LINKDIR", "C:\\PIPE"}) {
+        _lclose(create_with("C:\\NEW.TXT", "new"));
+        EXPECT_NE(_rename("C:\\NEW.TXT", hidden), 0) << hidden;
+        EXPECT_TRUE(machine_.exists("C:\\NEW.TXT")) << hidden;
+        EXPECT_EQ(_unlink("C:\\NEW.TXT"), 0);
+    }
+    EXPECT_TRUE(lvtest::fs::is_symlink(c / "LINK.TXT"));
+    EXPECT_TRUE(lvtest::fs::is_symlink(c / "LINKDIR"));
+    EXPECT_TRUE(lvtest::fs::is_fifo(c / "PIPE"));
+}
+
 TEST_F(Sandbox, PatternsAndProfileNamesStayInsideTheDrive) {
     find_t f;
     EXPECT_EQ(_dos_findfirst("C:\\..\\*.*", 0, &f) == 0 ? std::string(f.name) : std::string(), "AUTOEXEC.BAT");

@@ -4,13 +4,23 @@
 
 #include <string>
 
+#include "support/task_test.h"
 #include "support/temp_machine.h"
 
 namespace {
 
 class Profiles : public lvtest::KernelTest {
 protected:
-    explicit Profiles(machine::NewMachineOptions options = {}) : KernelTest(std::move(options)) {}
+    explicit Profiles(machine::NewMachineOptions options = {}) : KernelTest(std::move(options)) {
+        session_->add_observer(&log_);
+    }
+    ~Profiles() override { session_->remove_observer(&log_); }
+    std::vector<std::string> told(win16::EventKind kind) const {
+        std::vector<std::string> out;
+        for (const auto* e : log_.of(kind)) out.push_back(e->text);
+        return out;
+    }
+    lvtest::EventLog log_;
     std::string get(const char* section, const char* key, const char* def = "(default)",
                     const char* file = "TEST.INI") {
         char buf[256];
@@ -102,6 +112,11 @@ TEST_F(Profiles, AMissingFileIsCreatedAndAPathIsHonoured) {
     EXPECT_TRUE(WritePrivateProfileString("Sect", "Key", "Value", "C:\\TEMP\\HERE.INI"));
     EXPECT_TRUE(machine_.exists("C:\\TEMP\\HERE.INI"));
     EXPECT_FALSE(WritePrivateProfileString("Sect", "Key", "Value", "C:\\NODIR\\HERE.INI"));
+    // Only what reached the disk is told as written.
+    EXPECT_EQ(told(win16::EventKind::profile_written),
+              (std::vector<std::string>{"C:\\WINDOWS\\FRESH.INI [Sect] Key=Value", "C:\\TEMP\\HERE.INI [Sect] Key=Value"}));
+    EXPECT_EQ(told(win16::EventKind::profile_write_failed),
+              (std::vector<std::string>{"C:\\NODIR\\HERE.INI [Sect] Key=Value (path not found)"}));
 }
 
 TEST_F(Profiles, WinIniIsCachedUntilFlushed) {
@@ -111,7 +126,10 @@ TEST_F(Profiles, WinIniIsCachedUntilFlushed) {
     GetProfileString("extensions", "lvd", "", buf, sizeof buf);
     EXPECT_STREQ(buf, "C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD");
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\WIN.INI"), before);  // not on disk yet
+    EXPECT_TRUE(told(win16::EventKind::profile_written).empty());
     EXPECT_TRUE(WriteProfileString(nullptr, nullptr, nullptr));
+    EXPECT_EQ(told(win16::EventKind::profile_written),
+              (std::vector<std::string>{"C:\\WINDOWS\\WIN.INI [Extensions] LVD=C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD"}));
     std::string after = machine_.read("C:\\WINDOWS\\WIN.INI");
     EXPECT_NE(after.find("LVD=C:\\LUMIVEX\\RUZIZEDU.EXE ^.LVD\r\n"), std::string::npos);
 
@@ -152,6 +170,12 @@ TEST_F(SmallDiskProfiles, AFullDiskLeavesTheOldFile) {
     std::string big(5000, 'v');
     EXPECT_FALSE(WritePrivateProfileString("a", "big", big.c_str(), "TEST.INI"));
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), "[a]\r\nb=c\r\n");
+    // The failure is told as one, and the entry that was not written is not read back.
+    EXPECT_TRUE(told(win16::EventKind::profile_written).empty());
+    ASSERT_EQ(told(win16::EventKind::profile_write_failed).size(), 1u);
+    EXPECT_NE(told(win16::EventKind::profile_write_failed)[0].find("(disk full)"), std::string::npos);
+    EXPECT_EQ(get("a", "big"), "(default)");
+    EXPECT_EQ(get("a", "b"), "c");
 }
 
 }  // namespace

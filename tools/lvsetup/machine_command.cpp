@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "commands.h"
@@ -18,10 +18,11 @@ Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
 WIN.INI, SYSTEM.INI, PROGMAN.INI and SYSTEM, and TEMP) and a 1.44 MB floppy
 drive A: with no disk in it. Options:
   --cpu 286|386|486        the processor (default 486)
-  --memory KB              memory in kilobytes (default 8192)
-  --screen WxH             screen size (default 640x480)
-  --capacity BYTES[K|M]    size of drive C: (default 200M)
-  --timezone +HH:MM        the machine's local time (default +00:00)
+  --memory KB              memory in kilobytes, 640 to 65536 (default 8192)
+  --screen WxH             screen size, 320x200 to 4096x4096 (default 640x480)
+  --capacity BYTES[K|M]    size of drive C:, 64K to 4096M (default 200M)
+  --timezone +HH:MM        the machine's local time, up to 14:59 either side
+                           of UTC (default +00:00)
   --floppy DIR             a disk for drive A: (repeat for disk 2, 3, ...;
                            none is inserted: the user puts them in)
   --network DIR            a host directory shown as network drive N:
@@ -29,15 +30,10 @@ drive A: with no disk in it. Options:
   --font-manager VERSION   the QFM font manager, this version (for example
                            3.1), is installed: its driver loads at boot
 
-'show' reads DIR/machine.ini and prints what the platform makes of it.
+'show' reads DIR/machine.ini and prints what the platform makes of it, with
+the host directory of each drive and where it really is when a symbolic
+link leads elsewhere.
 )";
-
-bool parse_unsigned(const std::string& text, uint64_t& out) {
-    if (text.empty() || text[0] == '-') return false;
-    char* end = nullptr;
-    out = std::strtoull(text.c_str(), &end, 10);
-    return *end == 0;
-}
 
 int machine_new(const Args& args) {
     machine::NewMachineOptions options;
@@ -50,28 +46,16 @@ int machine_new(const Args& args) {
             else if (v == "486") options.cpu = win16::Cpu::i486;
             else return usage_error("--cpu takes 286, 386 or 486", "machine");
         } else if (take_option(args, i, "--memory", v)) {
-            uint64_t kb;
-            if (!parse_unsigned(v, kb) || kb < 640 || kb > 65536) return usage_error("--memory takes 640 to 65536", "machine");
-            options.memory_kb = uint32_t(kb);
+            if (!machine::parse_memory(v, options.memory_kb)) return usage_error("--memory takes 640 to 65536", "machine");
         } else if (take_option(args, i, "--screen", v)) {
-            int w = 0, h = 0;
-            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 320 || h < 200)
-                return usage_error("--screen takes WIDTHxHEIGHT", "machine");
-            options.screen_width = w;
-            options.screen_height = h;
+            if (!machine::parse_screen(v, options.screen_width, options.screen_height))
+                return usage_error("--screen takes WIDTHxHEIGHT, from 320x200 to 4096x4096", "machine");
         } else if (take_option(args, i, "--capacity", v)) {
-            uint64_t unit = 1;
-            if (!v.empty() && (v.back() == 'M' || v.back() == 'm')) unit = 1024 * 1024, v.pop_back();
-            else if (!v.empty() && (v.back() == 'K' || v.back() == 'k')) unit = 1024, v.pop_back();
-            uint64_t n;
-            if (!parse_unsigned(v, n) || n * unit < 65536) return usage_error("--capacity takes a size of 64K or more", "machine");
-            options.c_capacity = n * unit;
+            if (!machine::parse_capacity(v, options.c_capacity) || options.c_capacity < 65536)
+                return usage_error("--capacity takes a size from 64K to 4096M", "machine");
         } else if (take_option(args, i, "--timezone", v)) {
-            char sign = 0;
-            int h = 0, m = 0;
-            if (std::sscanf(v.c_str(), "%c%d:%d", &sign, &h, &m) != 3 || (sign != '+' && sign != '-') || h > 14 || m > 59)
-                return usage_error("--timezone takes +HH:MM or -HH:MM", "machine");
-            options.utc_offset_minutes = (sign == '-' ? -1 : 1) * (h * 60 + m);
+            if (!machine::parse_timezone(v, options.utc_offset_minutes))
+                return usage_error("--timezone takes +HH:MM or -HH:MM, up to 14:59", "machine");
         } else if (take_option(args, i, "--floppy", v)) {
             options.floppies.push_back(v);
         } else if (take_option(args, i, "--network", v)) {
@@ -100,6 +84,17 @@ int machine_new(const Args& args) {
     return 0;
 }
 
+// A host directory as machine.ini names it, and where it really is when a
+// symbolic link on the way leads elsewhere: a drive may map any directory.
+std::string where(const std::string& host_dir) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(host_dir, ec);
+    if (ec) return host_dir + " (no such directory)";
+    if (!std::filesystem::is_directory(real, ec)) return host_dir + " (not a directory)";
+    if (real.string() == host_dir) return host_dir;
+    return host_dir + " -> " + real.string();
+}
+
 int machine_show(const Args& args) {
     if (args.size() != 1) return usage_error("machine show needs one directory", "machine");
     auto spec = machine::load_machine(args[0]);
@@ -115,9 +110,9 @@ int machine_show(const Args& args) {
         if (d.kind == win16::DriveKind::removable) {
             std::printf("  %zu disk(s), ", d.disks.size());
             if (d.inserted < 0) std::printf("empty\n");
-            else std::printf("disk %d in (%s)\n", d.inserted + 1, d.disks[size_t(d.inserted)].host_dir.c_str());
+            else std::printf("disk %d in (%s)\n", d.inserted + 1, where(d.disks[size_t(d.inserted)].host_dir).c_str());
         } else {
-            std::printf("  %s\n", d.host_dir.c_str());
+            std::printf("  %s\n", where(d.host_dir).c_str());
         }
     }
     for (const auto& [name, value] : s.environment) std::printf("%s=%s\n", name.c_str(), value.c_str());

@@ -1,12 +1,16 @@
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "commands.h"
+#include "machine/machine_file.h"
 #include "machine/runner.h"
 
 namespace lvsetup {
 namespace {
+
+// A run's clock need go no further; a bound also keeps a program that polls
+// for ever from holding the machine for days of simulated time.
+constexpr uint64_t kMaxTimeLimit = 7 * 24 * 3600;
 
 const char* const kRunHelp = R"(usage: lvsetup run --machine DIR [options] PROGRAM [ARGS...]
 
@@ -23,10 +27,11 @@ Windows restarts. The user is played by a driver:
                      appears, and one when the run ends (001-..., 002-...)
   --real-time        let the clock follow the wall clock (default: simulated
                      time, where waiting costs nothing)
-  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400)
+  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400,
+                     at most 604800)
 Exit status: 0 when the program ran to its end, 1 when the run failed (a
-session that could make no progress, an answers file that does not fit),
-2 for a usage error.
+session that could make no progress, an answers file that does not fit, an
+output that could not be written in full), 2 for a usage error.
 )";
 
 }  // namespace
@@ -47,10 +52,10 @@ int run_command(const Args& args) {
         else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
         else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
         else if (take_option(args, i, "--time-limit", v)) {
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            if (*end || s == 0) return usage_error("--time-limit takes a number of seconds", "run");
-            options.time_limit_ms = s * 1000;
+            uint64_t seconds = 0;
+            if (!machine::parse_number(v, kMaxTimeLimit, seconds) || seconds == 0)
+                return usage_error("--time-limit takes a number of seconds from 1 to 604800 (a week)", "run");
+            options.time_limit_ms = seconds * 1000;
         } else if (a == "--unattended") options.unattended = true;
         else if (a == "--real-time") options.real_time = true;
         else if (a.rfind("--", 0) == 0) return usage_error("unknown option " + a, "run");

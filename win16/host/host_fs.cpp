@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace win16::host {
 namespace {
@@ -47,18 +46,21 @@ uint8_t read_dos_flags(const std::string& path) {
     return parse_dos_flags(buf, len);
 }
 
-// A handle on the child itself that cannot have come through a symbolic link.
+// DOS has no links of any kind. A regular file with a second name may be
+// the other name of a file outside the drive, so it is treated as a
+// symbolic link is: out of sight, never opened.
+bool is_reachable(const struct stat& st) { return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1); }
+
+// A handle on the child itself that cannot have come through a link.
 HostResult<Fd> open_child_path(int dir, const std::string& name) {
     int fd = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {std::nullopt, errno};
     Fd owned(fd);
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
-    if (S_ISLNK(st.st_mode)) return {std::nullopt, ELOOP};
+    if (!is_reachable(st)) return {std::nullopt, ELOOP};
     return {std::move(owned), 0};
 }
-
-bool is_reachable_kind(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode); }
 
 }  // namespace
 
@@ -88,16 +90,18 @@ HostResult<Fd> open_child_directory(int dir, const std::string& name) {
 
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create, bool truncate,
                                bool exclusive_create) {
+    // No O_TRUNC: the file is emptied only once it is known to be one DOS may see.
     int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     if (exclusive_create) flags |= O_EXCL;
-    if (truncate) flags |= O_TRUNC;
     int fd = openat(dir, name.c_str(), flags, 0666);
     if (fd < 0) return {std::nullopt, errno};
     Fd owned(fd);
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     if (!S_ISREG(st.st_mode)) return {std::nullopt, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
+    if (!is_reachable(st)) return {std::nullopt, ELOOP};
+    if (truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
     // Reads and writes of a regular file block as usual.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return {std::move(owned), 0};
@@ -106,7 +110,7 @@ HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, boo
 HostResult<FileInfo> stat_child(int dir, const std::string& name) {
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
-    if (!is_reachable_kind(st.st_mode)) return {std::nullopt, ENOENT};
+    if (!is_reachable(st)) return {std::nullopt, ENOENT};
     FileInfo info = info_from_stat(st);
     auto child = open_child_path(dir, name);
     if (child.ok()) info.dos_flags = read_dos_flags(proc_path(child.value->get()));
@@ -120,7 +124,7 @@ bool child_name_taken(int dir, const std::string& name) {
 
 bool child_is_reachable(int dir, const std::string& name) {
     struct stat st;
-    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_reachable_kind(st.st_mode);
+    return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_reachable(st);
 }
 
 HostResult<FileInfo> stat_fd(int fd) {
@@ -185,7 +189,30 @@ int remove_child_file(int dir, const std::string& name) {
 }
 
 int rename_child(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+    if (renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL) return errno;
+    // A file system without the flag: look first (a race the host alone could lose).
+    if (child_name_taken(to_dir, to)) return EEXIST;
     return renameat(from_dir, from.c_str(), to_dir, to.c_str()) == 0 ? 0 : errno;
+}
+
+int replace_child(int from_dir, const std::string& from, int to_dir, const std::string& to) {
+    return renameat(from_dir, from.c_str(), to_dir, to.c_str()) == 0 ? 0 : errno;
+}
+
+HostResult<SpareFile> create_spare_file(int dir) {
+    // A dot first: no DOS name can be read from it, so no program opens the
+    // file while it is half written. O_EXCL: never anything already there.
+    static std::atomic<uint64_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[48];
+        std::snprintf(name, sizeof name, ".~spare-%d-%llu.tmp", int(getpid()),
+                      (unsigned long long)counter.fetch_add(1));
+        int fd = openat(dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return {SpareFile{Fd(fd), name}, 0};
+        if (errno != EEXIST) return {std::nullopt, errno};
+    }
+    return {std::nullopt, EEXIST};
 }
 
 int set_child_writable(int dir, const std::string& name, bool writable) {
@@ -249,15 +276,6 @@ uint64_t tree_usage(int dir, uint64_t cluster_size) {
         }
     }
     return total;
-}
-
-bool read_host_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
 }
 
 }  // namespace win16::host

@@ -70,9 +70,10 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name);
 HostResult<FileInfo> stat_fd(int fd);
 // Whether anything at all (a link included) has this name in the directory.
 bool child_name_taken(int dir, const std::string& name);
-// A regular file or directory, not a link or device: one that DOS may see.
+// A directory, or a regular file with no other name: one that DOS may see
+// (links, devices and files with more than one hard link it may not).
 bool child_is_reachable(int dir, const std::string& name);
-// Regular files and directories only; symbolic links and other kinds are left out.
+// What DOS may see only; links and other kinds are left out.
 HostResult<std::vector<DirEntry>> list_directory(int dir);
 // The names alone, in byte order, of whatever kind; cheaper for lookups.
 HostResult<std::vector<std::string>> list_names(int dir);
@@ -80,7 +81,19 @@ HostResult<std::vector<std::string>> list_names(int dir);
 int make_child_directory(int dir, const std::string& name);  // 0 or errno
 int remove_child_directory(int dir, const std::string& name);
 int remove_child_file(int dir, const std::string& name);
+// As MS-DOS renames: never onto a name that is taken, by anything at all.
 int rename_child(int from_dir, const std::string& from, int to_dir, const std::string& to);
+// Puts a file in the place of another (a finished spare file in the place
+// of the one it replaces).
+int replace_child(int from_dir, const std::string& from, int to_dir, const std::string& to);
+
+// A new, empty file under a name that nothing had, invisible to DOS, for
+// text that takes the place of a file once it is complete.
+struct SpareFile {
+    Fd fd;
+    std::string name;
+};
+HostResult<SpareFile> create_spare_file(int dir);
 
 int set_child_writable(int dir, const std::string& name, bool writable);
 int set_child_dos_flags(int dir, const std::string& name, uint8_t flags);
@@ -90,8 +103,5 @@ int set_fd_dos_flags(int fd, uint8_t flags);
 // Bytes a tree occupies when every file and directory is rounded up to whole
 // clusters; symbolic links are not followed.
 uint64_t tree_usage(int dir, uint64_t cluster_size);
-
-// Whole-file helpers for host-side files (machine directory, tools).
-bool read_host_file(const std::string& path, std::string& out);
 
 }  // namespace win16::host

@@ -324,11 +324,10 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         return ERROR_SHARING_VIOLATION;
     // Old and new text are both on the disk for a moment.
     if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;
-    // A name DOS cannot see, so nobody opens the half-written file.
-    const std::string temp = ".~profile.tmp";
-    auto opened = host::open_child_file(loc.dir.get(), temp, true, true, true, false);
-    if (!opened.ok()) return dos_error_of_errno(opened.error, ERROR_ACCESS_DENIED);
-    int fd = opened.value->get();
+    auto spare = host::create_spare_file(loc.dir.get());
+    if (!spare.ok()) return dos_error_of_errno(spare.error, ERROR_ACCESS_DENIED);
+    const std::string temp = spare.value->name;
+    int fd = spare.value->fd.get();
     size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -341,7 +340,9 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     }
     uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
     host::set_fd_dos_flags(fd, flags);
-    if (int err = host::rename_child(loc.dir.get(), temp, loc.dir.get(), loc.host_name)) {
+    // A new file takes a free name only: whatever took it meanwhile stays.
+    auto place = loc.info ? host::replace_child : host::rename_child;
+    if (int err = place(loc.dir.get(), temp, loc.dir.get(), loc.host_name)) {
         host::remove_child_file(loc.dir.get(), temp);
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }

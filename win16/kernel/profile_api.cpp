@@ -188,9 +188,12 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     profile->dirty = true;
     std::string what = profile->path.text() + " [" + section + "] ";
     what += !key ? std::string("(section deleted)") : std::string(key) + (value ? "=" + std::string(value) : " (deleted)");
-    notify(win16::EventKind::profile_written, what);
+    profile->unwritten.push_back(std::move(what));
     if (profile->held_in_memory) return TRUE;
-    return write_profile(*profile) ? TRUE : FALSE;
+    if (write_profile(*profile)) return TRUE;
+    // What did not reach the disk is not in the file: the next read sees the file as it is.
+    forget_profile(*profile);
+    return FALSE;
 }
 
 UINT get_int(LPCSTR section, LPCSTR key, INT16 def, LPCSTR file) {

@@ -2,6 +2,7 @@
 
 #include "kernel/dos_files.h"
 #include "kernel/session_impl.h"
+#include "win16/kernel.h"
 
 namespace win16::kernel {
 namespace {
@@ -18,6 +19,19 @@ ProfileStamp stamp_of(const DosPath& path) {
     stamp.inode = info.inode;
     stamp.generation = r.located->drive->generation();
     return stamp;
+}
+
+// Why a profile file could not be written, in the words of MS-DOS.
+std::string reason(uint16_t err) {
+    switch (err) {
+    case ERROR_HANDLE_DISK_FULL: return "disk full";
+    case ERROR_PATH_NOT_FOUND: return "path not found";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_SHARING_VIOLATION: return "sharing violation";
+    case ERROR_NOT_READY: return "drive not ready";
+    case ERROR_WRITE_PROTECT: return "write-protected";
+    default: return "DOS error " + std::to_string(err);
+    }
 }
 
 }  // namespace
@@ -41,12 +55,20 @@ CachedProfile& cached_profile(const DosPath& path, bool held_in_memory) {
 }
 
 bool write_profile(CachedProfile& profile) {
-    if (dos_replace_whole_file(profile.path, text::serialize_profile(profile.text)) != 0) return false;
+    if (uint16_t err = dos_replace_whole_file(profile.path, text::serialize_profile(profile.text))) {
+        std::string why = reason(err);
+        for (const auto& change : profile.unwritten) notify(EventKind::profile_write_failed, change + " (" + why + ")");
+        return false;
+    }
     profile.exists = true;
     profile.dirty = false;
     profile.stamp = stamp_of(profile.path);
+    for (const auto& change : profile.unwritten) notify(EventKind::profile_written, change);
+    profile.unwritten.clear();
     return true;
 }
+
+void forget_profile(const CachedProfile& profile) { session().profiles.files.erase(profile.path.text()); }
 
 void flush_profiles() {
     for (auto& [key, profile] : session().profiles.files)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kernel/dos_path.h"
 #include "text/profile_text.h"
@@ -30,6 +31,9 @@ struct CachedProfile {
     bool exists = false;
     bool dirty = false;         // changes not yet on disk
     bool held_in_memory = false;  // WIN.INI: written at a flush, not at once
+    // The changes not yet on disk, in words, for the transcript: each is
+    // told once it is written (or that its write failed).
+    std::vector<std::string> unwritten;
 };
 
 class ProfileCache {
@@ -39,8 +43,12 @@ public:
 
 // Loads (or refreshes) the cached copy of a profile file.
 CachedProfile& cached_profile(const DosPath& path, bool held_in_memory);
-// Writes a changed copy to disk; false when that failed.
+// Writes a changed copy to disk and tells the observers which changes
+// reached it; false when the write failed (the changes are then told as
+// failed, and stay unwritten).
 bool write_profile(CachedProfile& profile);
+// Drops the cached copy, so that the next use reads the file as it is.
+void forget_profile(const CachedProfile& profile);
 // Writes every held copy with changes (WIN.INI at a flush and at shutdown).
 void flush_profiles();
 

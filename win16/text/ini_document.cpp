@@ -1,9 +1,10 @@
 #include "text/ini_document.h"
 
-#include <fstream>
-#include <sstream>
+#include <unordered_map>
 
+#include "text/printable.h"
 #include "text/profile_text.h"
+#include "text/read_text_file.h"
 
 namespace win16::text {
 
@@ -23,44 +24,62 @@ Error IniDocument::error_at(int line, const std::string& message) const {
     return make_error(file + ":" + std::to_string(line) + ": " + message);
 }
 
+namespace {
+
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return out;
+}
+
+}  // namespace
+
 Result<IniDocument> parse_ini(std::string_view text, const std::string& file) {
     IniDocument doc;
     doc.file = file;
+    // Where each name was first given, so that a file of many sections (or
+    // keys) is read in time proportional to its length.
+    std::unordered_map<std::string, int> section_lines;
+    std::unordered_map<std::string, int> key_lines;
     for (const auto& line : parse_profile(text).lines) {
         switch (line.kind) {
         case LineKind::blank:
         case LineKind::comment:
             break;
-        case LineKind::section:
+        case LineKind::section: {
             if (line.name.empty()) return doc.error_at(line.number, "empty section name");
-            if (const IniSection* s = doc.find(line.name))
-                return doc.error_at(line.number, "section [" + line.name + "] already began at line " +
-                                                     std::to_string(s->line));
+            auto [it, added] = section_lines.emplace(folded(line.name), line.number);
+            if (!added)
+                return doc.error_at(line.number, "section [" + printable(line.name) + "] already began at line " +
+                                                     std::to_string(it->second));
             doc.sections.push_back({line.name, line.number, {}});
+            key_lines.clear();
             break;
-        case LineKind::key:
+        }
+        case LineKind::key: {
             if (doc.sections.empty())
-                return doc.error_at(line.number, "key '" + line.name + "' before the first [section]");
+                return doc.error_at(line.number, "key '" + printable(line.name) + "' before the first [section]");
             if (line.name.empty()) return doc.error_at(line.number, "empty key name");
-            if (const IniEntry* e = doc.sections.back().find(line.name))
-                return doc.error_at(line.number, "key '" + line.name + "' already given at line " +
-                                                     std::to_string(e->line));
+            auto [it, added] = key_lines.emplace(folded(line.name), line.number);
+            if (!added)
+                return doc.error_at(line.number, "key '" + printable(line.name) + "' already given at line " +
+                                                     std::to_string(it->second));
             doc.sections.back().entries.push_back({line.name, line.value, line.number});
             break;
+        }
         case LineKind::other:
             return doc.error_at(line.number, "expected [section], key=value or ;comment, found '" +
-                                                 line.raw + "'");
+                                                 printable(line.raw) + "'");
         }
     }
     return doc;
 }
 
 Result<IniDocument> read_ini_file(const std::string& host_path) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) return make_error(host_path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_ini(text.str(), host_path);
+    auto text = read_text_file(host_path);
+    if (!text) return text.error();
+    return parse_ini(text.value(), host_path);
 }
 
 }  // namespace win16::text

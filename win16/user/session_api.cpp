@@ -70,6 +70,7 @@ const char* event_kind_name(EventKind kind) {
     case EventKind::attributes_set: return "attributes set";
     case EventKind::directory_created: return "directory created";
     case EventKind::profile_written: return "profile written";
+    case EventKind::profile_write_failed: return "profile write failed";
     case EventKind::input: return "input";
     case EventKind::note: return "note";
     }

@@ -110,6 +110,7 @@ enum class EventKind {
     attributes_set,
     directory_created,
     profile_written,
+    profile_write_failed,  // an entry the disk did not take
     input,    // what the driver did
     note,     // a remark of the driver (an unanswered dialog, ...)
 };

@@ -1,0 +1,100 @@
+// The lvsetup command, run as a user would run it: bad numbers, files that
+// are directories, and outputs that cannot be written.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/temp_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Lvsetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("LV_BIN_DIR");
+        tool_ = fs::path(bin ? bin : LV_BUILD_BIN_DIR) / "lvsetup";
+        if (!fs::is_regular_file(tool_)) GTEST_SKIP() << "lvsetup is not built";
+    }
+    // Runs lvsetup with the arguments (a shell's words); its exit code, and
+    // what it said on standard error in `said`.
+    int run(const std::string& args) {
+        std::string command = tool_.string() + " " + args + " 2>" + path("stderr");
+        int status = std::system(command.c_str());
+        std::ifstream in(path("stderr"));
+        said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string path(const std::string& name) const { return (tmp_.path() / name).string(); }
+    std::string machine() {
+        if (!fs::exists(path("pc"))) EXPECT_EQ(run("machine new " + path("pc") + " >/dev/null"), 0) << said;
+        return path("pc");
+    }
+
+    lvtest::TempDir tmp_;
+    fs::path tool_;
+    std::string said;
+};
+
+TEST_F(Lvsetup, NumbersOutOfRangeAreUsageErrors) {
+    const std::string pc = machine();
+    for (const char* args : {"--time-limit -1", "--time-limit 0", "--time-limit 18446744073709551", "--time-limit 604801"}) {
+        EXPECT_EQ(run("run --machine " + pc + " " + args + " LVDEMO"), 2) << args;
+        EXPECT_NE(said.find("--time-limit takes"), std::string::npos) << said;
+    }
+    for (const char* args : {"--screen 5000x5000", "--timezone +-99:00", "--capacity 17592186044416M", "--memory -1"}) {
+        EXPECT_EQ(run("machine new " + path("other") + " " + args), 2) << args;
+        EXPECT_NE(said.find("takes"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(path("other"))) << args;
+    }
+}
+
+TEST_F(Lvsetup, ADirectoryWhereAFileBelongsIsNamed) {
+    const std::string pc = machine();
+    fs::create_directory(path("answers"));
+    EXPECT_EQ(run("run --machine " + pc + " --answers " + path("answers") + " LVDEMO"), 1);
+    EXPECT_NE(said.find(path("answers") + ": is a directory, not a file"), std::string::npos) << said;
+    EXPECT_EQ(run("run --machine " + pc + " --answers " + path("none.ini") + " LVDEMO"), 1);
+    EXPECT_NE(said.find(path("none.ini") + ": no such file"), std::string::npos) << said;
+}
+
+TEST_F(Lvsetup, AnOutputThatCannotBeWrittenFailsTheRun) {
+    const std::string pc = machine();
+    std::ofstream(path("file")) << "x";
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"--transcript /dev/full", "/dev/full: the transcript could not be written in full (No space left on device)"},
+        {"--transcript - >/dev/full", "standard output: the transcript could not be written in full"},
+        {"--record /dev/full", "/dev/full: cannot be written (No space left on device)"},
+        {"--record " + path("missing/answers.ini"), path("missing/answers.ini") + ": cannot be written"},
+        {"--transcript " + path("missing/run.log"), path("missing/run.log") + ": cannot be written"},
+        {"--shots " + path("file/shots"), path("file/shots") + ": cannot be made"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("run --machine " + pc + " --unattended " + c.args + " LVDEMO"), 1) << c.args;
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.args << ": " << said;
+    }
+}
+
+TEST_F(Lvsetup, MachineShowSaysWhereADriveReallyIs) {
+    const std::string pc = machine();
+    fs::create_directory(path("elsewhere"));
+    fs::rename(path("pc/drive_c"), path("elsewhere/c"));
+    fs::create_directory_symlink(path("elsewhere/c"), path("pc/drive_c"));
+    ASSERT_EQ(run("machine show " + pc + " >" + path("shown")), 0) << said;
+    std::ifstream in(path("shown"));
+    std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find(path("pc/drive_c") + " -> " + fs::canonical(path("elsewhere/c")).string()), std::string::npos)
+        << shown;
+}
+
+}  // namespace
