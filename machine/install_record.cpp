@@ -202,9 +202,11 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     s.windows = recorder.windows;
     s.restarts = recorder.restarts;
 
+    // The profile files it made, but for its own copy of the install script
+    // in the temporary directory.
     std::vector<std::string> new_profiles;
     for (const auto& f : recorder.files_created)
-        if (ends_with(upper(f), ".INI")) new_profiles.push_back(f);
+        if (ends_with(upper(f), ".INI") && upper(f).rfind("C:\\TEMP\\", 0) != 0) new_profiles.push_back(f);
     ProfileSnapshot after = snapshot_profiles(machine, new_profiles);
     for (const auto& [file, sections] : after.files) {
         auto before_file = profiles_before.files.find(file);
