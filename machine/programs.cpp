@@ -2,6 +2,9 @@
 
 namespace machine {
 
-void register_builtin_programs() { register_demo_program(); }
+void register_builtin_programs() {
+    register_demo_program();
+    register_program_manager();
+}
 
 }  // namespace machine

@@ -5,6 +5,8 @@
 namespace machine {
 
 void register_demo_program();
+// PROGMAN: Program Manager, the shell of SYSTEM.INI and a DDE server.
+void register_program_manager();
 // Registers every program the machine knows. Safe to call more than once.
 void register_builtin_programs();
 
