@@ -63,9 +63,8 @@ class ProgramManager {
 public:
     explicit ProgramManager(bool shell) : shell_(shell) { groups_.load(); }
 
-    void set_window(HWND hwnd) { hwnd_ = hwnd; }
-
-    LRESULT on_message(UINT msg, WPARAM wparam, LPARAM lparam) {
+    LRESULT on_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+        hwnd_ = hwnd;
         switch (msg) {
         case WM_DDE_INITIATE: return on_initiate(HWND(wparam), LOWORD(lparam), HIWORD(lparam));
         case WM_DDE_EXECUTE: on_execute(HWND(wparam), HIWORD(lparam)); return 0;
@@ -234,7 +233,7 @@ thread_local ProgramManager* t_program_manager;
 
 LRESULT progman_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (!t_program_manager) return DefWindowProc(hwnd, msg, wparam, lparam);
-    return t_program_manager->on_message(msg, wparam, lparam);
+    return t_program_manager->on_message(hwnd, msg, wparam, lparam);
 }
 
 // Where PROGMAN.INI keeps the window: "left top right bottom show".
@@ -253,7 +252,12 @@ int16_t progman_main(uint16_t instance, uint16_t previous, char*, int16_t show) 
         return 0;
     }
     ProgramManager program(win16::current_task_is_resident());
-    t_program_manager = &program;
+    // The window outlives the program when the session ends the task where
+    // it stands: its last messages then find no program to go to.
+    struct Bound {
+        explicit Bound(ProgramManager& p) { t_program_manager = &p; }
+        ~Bound() { t_program_manager = nullptr; }
+    } bound(program);
     WNDCLASS wc{};
     wc.lpfnWndProc = progman_proc;
     wc.hInstance = instance;
@@ -263,11 +267,7 @@ int16_t progman_main(uint16_t instance, uint16_t previous, char*, int16_t show) 
     const RECT place = window_place();
     HWND hwnd = CreateWindow(kClass, "Program Manager", WS_OVERLAPPEDWINDOW, place.left, place.top,
                              INT16(place.right - place.left), INT16(place.bottom - place.top), 0, 0, instance, nullptr);
-    if (!hwnd) {
-        t_program_manager = nullptr;
-        return 1;
-    }
-    program.set_window(hwnd);
+    if (!hwnd) return 1;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);
     MSG msg;
@@ -275,7 +275,6 @@ int16_t progman_main(uint16_t instance, uint16_t previous, char*, int16_t show) 
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    t_program_manager = nullptr;
     return 0;
 }
 

@@ -48,6 +48,12 @@ bool file_exists(const std::string& path) {
 
 }  // namespace
 
+bool is_group_key(const std::string& key) {
+    if (key.size() < 6 || !same_name(key.substr(0, 5), "Group")) return false;
+    return std::all_of(key.begin() + 5, key.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::atoi(key.c_str() + 5) > 0;
+}
+
 win16::Result<std::vector<uint8_t>> read_dos_file(const std::string& path) {
     OFSTRUCT of;
     DosFile file(OpenFile(path.c_str(), &of, OF_READ));
@@ -78,10 +84,8 @@ void GroupStore::load() {
     char keys[2048];
     GetPrivateProfileString(kGroupsSection, nullptr, "", keys, sizeof keys, kIniFile);
     for (const char* key = keys; *key; key += lstrlen(key) + 1) {
-        std::string name = key;
-        if (name.size() < 6 || !same_name(name.substr(0, 5), "Group")) continue;
-        int number = std::atoi(name.c_str() + 5);
-        if (number <= 0) continue;
+        if (!is_group_key(key)) continue;
+        int number = std::atoi(key + 5);
         char path[kPathSize];
         GetPrivateProfileString(kGroupsSection, key, "", path, sizeof path, kIniFile);
         auto bytes = read_dos_file(path);

@@ -45,6 +45,9 @@ private:
     std::optional<size_t> active_;
 };
 
+// "Group1", "group12", ...: the keys of [Groups] that name group files.
+bool is_group_key(const std::string& key);
+
 // Reads and writes whole files through the Win16 file functions.
 win16::Result<std::vector<uint8_t>> read_dos_file(const std::string& path);
 win16::Result<void> write_dos_file(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "machine/machine_file.h"
+#include "machine/machine_groups.h"
 #include "machine/new_machine.h"
 
 namespace lvsetup {
@@ -14,8 +15,8 @@ const char* const kMachineHelp = R"(usage: lvsetup machine new DIR [options]
 
 'new' creates a fresh machine directory DIR: a 486 with 8 MB running
 Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
-WIN.INI, SYSTEM.INI, PROGMAN.INI and SYSTEM, and TEMP) and a 1.44 MB floppy
-drive A: with no disk in it. Options:
+WIN.INI, SYSTEM.INI, PROGMAN.INI, PROGMAN.EXE and SYSTEM, and TEMP) and a
+1.44 MB floppy drive A: with no disk in it. Options:
   --cpu 286|386|486        the processor (default 486)
   --memory KB              memory in kilobytes (default 8192)
   --screen WxH             screen size (default 640x480)
@@ -26,7 +27,8 @@ drive A: with no disk in it. Options:
   --network DIR            a host directory shown as network drive N:
   --cdrom DIR              a host directory shown as CD-ROM drive D:
 
-'show' reads DIR/machine.ini and prints what the platform makes of it.
+'show' reads DIR/machine.ini and prints what the platform makes of it,
+and the Program Manager groups of PROGMAN.INI with their items.
 )";
 
 bool parse_unsigned(const std::string& text, uint64_t& out) {
@@ -94,6 +96,28 @@ int machine_new(const Args& args) {
     return 0;
 }
 
+// Program Manager's groups and their items.
+int show_groups(const win16::MachineSpec& spec) {
+    auto machine = win16::Machine::create(spec);
+    if (!machine) {
+        std::fprintf(stderr, "lvsetup: %s\n", machine.error().message.c_str());
+        return 1;
+    }
+    auto groups = machine::read_machine_groups(**machine);
+    std::printf("groups (PROGMAN.INI):%s\n", groups.empty() ? " none" : "");
+    for (const auto& listed : groups) {
+        if (!listed.group) {
+            std::printf("  %s=%s: %s\n", listed.key.c_str(), listed.path.c_str(), listed.group.error().message.c_str());
+            continue;
+        }
+        const machine::GroupFile& g = listed.group.value();
+        std::printf("  %s (%s, %zu item%s)\n", g.name.c_str(), listed.path.c_str(), g.items.size(),
+                    g.items.size() == 1 ? "" : "s");
+        for (const auto& item : g.items) std::printf("    %s: %s\n", item.title.c_str(), item.command.c_str());
+    }
+    return 0;
+}
+
 int machine_show(const Args& args) {
     if (args.size() != 1) return usage_error("machine show needs one directory", "machine");
     auto spec = machine::load_machine(args[0]);
@@ -115,7 +139,7 @@ int machine_show(const Args& args) {
         }
     }
     for (const auto& [name, value] : s.environment) std::printf("%s=%s\n", name.c_str(), value.c_str());
-    return 0;
+    return show_groups(s);
 }
 
 }  // namespace
