@@ -51,11 +51,10 @@ void showAddingStatus(LPCSTR cTitle) {
 }
 
 // The item's command line (ICON_CMDLINE_SIZE); FALSE when it would not fit.
-BOOL buildCommandLine(INT16 nGroup, HINSTANCE hInst, LPCSTR cProgram, LPSTR cCmdLine) {
+BOOL buildCommandLine(INT16 nGroup, LPCSTR cProgram, LPSTR cCmdLine) {
     char cDocument[PROGRAM_NAME_SIZE];
     char cDocumentPath[KV_PATH_SIZE];
     if (nGroup == ICON_VIEWER) return joinPath(cCmdLine, g_cHome, cProgram);
-    (void)hInst;
     if (!LoadString(g_hLibrary, IDS_README_FILE, cDocument, sizeof cDocument)) cDocument[0] = 0;
     if (!joinPath(cDocumentPath, g_cHome, cDocument)) return FALSE;
     if (strlen(cProgram) + 1 + strlen(cDocumentPath) >= ICON_CMDLINE_SIZE) return FALSE;
@@ -122,7 +121,7 @@ void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
 
     // An item that cannot be named in full is not added at all: a cut
     // command line would start something else.
-    if (!buildCommandLine(nGroup, hInst, cProgram, cCmdLine) ||
+    if (!buildCommandLine(nGroup, cProgram, cCmdLine) ||
         strlen(cCmdLine) + strlen(cTitle) + (sizeof CREATE_AND_ADD - 1 - 4) >= ICON_EXECUTE_SIZE) {
         errorMsgStr(hInst, IDS_ICON_NOT_ADDED, cTitle);
         return;
