@@ -351,7 +351,9 @@ BOOL formTransferPaths(LPKVINSTALL ped, LPCSTR cSourceName, INT16 eMethod, LPCST
         errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cInstallDir);
         return FALSE;
     }
-    if (*pnWhichDir == BASEDIR_BELOW_HOME && !assertPath(cDir, FALSE)) {
+    // A base directory may be missing too: the font manager's directories,
+    // before the font manager has been installed on this machine.
+    if (!assertPath(cDir, FALSE)) {
         errorMsgStr(ped->hInst, IDS_CANNOT_CREATE_DIRECTORY, cDir);
         return FALSE;
     }

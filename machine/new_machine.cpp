@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "machine/machine_file.h"
+#include "machine/program_files.h"
 #include "machine/windows_files.h"
 
 namespace machine {
@@ -96,6 +97,12 @@ win16::Result<win16::MachineSpec> create_machine(const std::string& dir, const N
     };
     for (const auto& file : windows_files()) {
         if (!write(c / file.path, file.text)) return win16::make_error((c / file.path).string() + ": cannot be written");
+    }
+    for (const auto& program : machine_program_files()) {
+        auto bytes = program_file_bytes(program);
+        if (!bytes) return bytes.error();
+        if (!write(c / program.path, std::string(bytes->begin(), bytes->end())))
+            return win16::make_error((c / program.path).string() + ": cannot be written");
     }
     if (!write(root / kMachineFile, text))
         return win16::make_error((root / kMachineFile).string() + ": cannot be written");

@@ -19,6 +19,7 @@ public:
     void set_session(win16::Session* session) { session_ = session; }
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wants_polls() const override { return inner_.wants_polls(); }
+    bool gave_up() const override { return inner_.gave_up(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override { inner_.on_poll(snapshot, input); }
     void final_shot();
     int shots() const { return count_; }

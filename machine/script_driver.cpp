@@ -98,12 +98,14 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     if (++times > 3) {
         std::string what = "dialog [" + printable(key) + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
                            "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
+        if (!last_message_.empty()) what += " (the last message: \"" + last_message_ + "\")";
         if (!a) {
             error_ = what;
             return false;
         }
         return fail(a->result_line ? a->result_line : a->line, what);
     }
+    if (w->is_message_box) last_message_ = printable(w->message_text.substr(0, w->message_text.find('\n')));
     // A prompt that comes back again and again, each time a new dialog, is
     // a loop no answer breaks (a disk that is never the right one).
     if (w->occurrence >= kMaxOccurrences) {

@@ -35,6 +35,7 @@ public:
     ScriptDriver(const AnswersFile* answers, win16::Session* session);
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     void set_session(win16::Session* session) { session_ = session; }
+    bool gave_up() const override { return error_.has_value(); }
     // Why the driver gave up, when it did.
     const std::optional<std::string>& error() const { return error_; }
 
@@ -44,6 +45,7 @@ private:
     void insert_named_disk(const win16::WindowView& w, win16::UserInput& input);
     // Occurrences of one dialog after which the run is taken to loop.
     static constexpr int kMaxOccurrences = 50;
+    std::string last_message_;  // the first line of the last message box answered
     const AnswersFile* answers_;
     win16::Session* session_;
     std::map<std::tuple<HWND, std::string, int>, int> answered_;

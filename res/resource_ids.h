@@ -181,6 +181,7 @@
 #define IDS_README_ICON_TITLE       253
 #define IDS_README_FILE             255
 #define IDS_ADDING_ICON             272  /* format: icon title */
+#define IDS_ICON_NOT_ADDED          273  /* format: icon title; its command line does not fit */
 #define IDS_PERSONALIZING           298
 #define IDS_PERSONAL_TEXT           135  /* multi-part */
 #define IDS_NAME_MISSING            140  /* multi-part */

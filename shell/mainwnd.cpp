@@ -10,6 +10,7 @@
 #include "srcpath.h"
 #include "startup.h"
 #include "status.h"
+#include "viewer.h"
 
 extern "C" {
 

@@ -30,9 +30,6 @@
 extern "C" {
 #endif
 
-/* Installs the viewer; FALSE when the user cancelled or a group failed. */
-BOOL doVKinstall(LPKVINSTALL ped);
-
 LRESULT MainWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL doInstallation(HWND hWnd);
 INT16 AskWhichModules(HWND hWnd);

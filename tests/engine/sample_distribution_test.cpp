@@ -13,52 +13,15 @@
 #include "engine/group.h"
 #include "engine/transfer.h"
 #include "setup_fixture.h"
+#include "viewer_scenario.h"
 
 namespace {
 
 using enginetest::built;
+using enginetest::expect_sample_files;
 using enginetest::read_host;
 using enginetest::t_record;
 namespace fs = enginetest::fs;
-
-// Where each file lands, where it came from in the payload, and its name
-// on the disks.
-struct Installed {
-    const char* target;
-    const char* payload;
-    const char* on_disk;
-};
-const Installed kInstalled[] = {
-    {"C:\\LUMIVEX\\RUZIZEDU.EXE", "viewer/RUZIZEDU.EXE", "DISK1/RUZIZEDU.EX_"},
-    {"C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL", "viewer/LUMIVIEW.DLL", "DISK1/LUMIVIEW.DL_"},
-    {"C:\\LUMIVEX\\LVFILTER.DLL", "viewer/LVFILTER.DLL", "DISK1/LVFILTER.DL_"},
-    {"C:\\WINDOWS\\SYSTEM\\LVVIEW.386", "viewer/LVVIEW.386", "DISK1/LVVIEW.38_"},
-    {"C:\\LUMIVEX\\LVRES.DLL", "viewer/LVENGRES.DLL", "DISK2/LVENGRES.DL_"},
-    {"C:\\QFMFONT\\LVSERIF.PFB", "fonts/LVSERIF.PFB", "DISK2/LVSERIF.PFB"},
-    {"C:\\QFMFONT\\PFM\\LVSERIF.PFM", "fonts/LVSERIF.PFM", "DISK2/LVSERIF.PF_"},
-    {"C:\\QFMFONT\\LVSANS.PFB", "fonts/LVSANS.PFB", "DISK2/LVSANS.PFB"},
-    {"C:\\QFMFONT\\PFM\\LVSANS.PFM", "fonts/LVSANS.PFM", "DISK2/LVSANS.PF_"},
-    {"C:\\WINDOWS\\SYSTEM\\LVPRINT.DRV", "printer/LVPRINT.DRV", "DISK2/LVPRINT.DR_"},
-    {"C:\\WINDOWS\\SYSTEM\\LVPRINT.HLP", "printer/LVPRINT.HLP", "DISK2/LVPRINT.HL_"},
-    {"C:\\LUMIVEX\\LUMIVEX.HLP", "help/LUMIVEX.HLP", "DISK3/LUMIVEX.HL_"},
-    {"C:\\LUMIVEX\\LVTUTOR.HLP", "help/LVTUTOR.HLP", "DISK3/LVTUTOR.HL_"},
-    {"C:\\LUMIVEX\\SAMPLES\\WELCOME.LVD", "samples/WELCOME.LVD", "DISK2/WELCOME.LV_"},
-    {"C:\\LUMIVEX\\SAMPLES\\BROCHURE.LVD", "samples/BROCHURE.LVD", "DISK2/BROCHURE.LV_"},
-    {"C:\\LUMIVEX\\SAMPLES\\REPORT.LVD", "samples/REPORT.LVD", "DISK2/REPORT.LV_"},
-    {"C:\\LUMIVEX\\SAMPLES\\PHOTO.LVD", "samples/PHOTO.LVD", "DISK3/PHOTO.LVD"},
-    {"C:\\LUMIVEX\\README.WRI", "README.WRI", "DISK3/README.WRI"},
-};
-
-// The viewer as it should be once stamped: the payload with its two
-// fields filled in.
-std::string stamped_viewer(const std::string& name, const std::string& organisation) {
-    std::string viewer = read_host(built("dist/payload/viewer/RUZIZEDU.EXE"));
-    size_t at = viewer.find("(USERUSERUSERUSERUSERUSERUSERUSERUSERUSER", 500000);
-    EXPECT_NE(at, std::string::npos);
-    viewer.replace(at + 1, 40, (name + std::string(40, ' ')).substr(0, 40));
-    viewer.replace(at + 41, 40, (organisation + std::string(40, ' ')).substr(0, 40));
-    return viewer;
-}
 
 const INT16 kGroupOrder[] = {GROUP_VIEWERPGM, GROUP_QFM, GROUP_PRINTDRV, GROUP_HELPFILE, GROUP_SAMPLEART,
                              GROUP_READMEFILE};
@@ -85,18 +48,8 @@ protected:
     }
 
     void expect_installed() {
-        for (const auto& f : kInstalled) {
-            std::string expected = std::string(f.target).ends_with("RUZIZEDU.EXE")
-                                       ? stamped_viewer("Ada Lovelace", "Analytical Engines")
-                                       : read_host(built(std::string("dist/payload/") + f.payload));
-            ASSERT_TRUE(machine_.exists(f.target)) << f.target;
-            EXPECT_TRUE(machine_.read(f.target) == expected) << f.target;
-            // The source's time stamp, at the 2 seconds of a DOS time.
-            auto source = fs::last_write_time(media_ / f.on_disk);
-            auto target = fs::last_write_time(machine_.host_path(f.target));
-            EXPECT_LE(target, source) << f.target;
-            EXPECT_LT(source - target, std::chrono::seconds(2)) << f.target;
-        }
+        expect_sample_files(machine_, media_, {GROUP_VIEWERPGM, GROUP_QFM, GROUP_PRINTDRV, GROUP_HELPFILE,
+                                               GROUP_SAMPLEART, GROUP_READMEFILE});
         for (const char* entry : {"WIN.INI [Lumivex] Directory=C:\\LUMIVEX\\",
                                   "LUMIVEX.INI [Options] Library=C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL",
                                   "WIN.INI [Lumivex Printer] Driver=LVPRINT.DRV"})
@@ -116,15 +69,9 @@ protected:
     fs::path media_;
 };
 
-machine::NewMachineOptions floppies() {
-    machine::NewMachineOptions o;
-    for (int n = 1; n <= 3; ++n) o.floppies.push_back(built("dist/floppy/DISK" + std::to_string(n)).string());
-    return o;
-}
-
 class FloppyInstall : public SampleDistribution {
 protected:
-    FloppyInstall() : SampleDistribution(floppies(), "floppy") {}
+    FloppyInstall() : SampleDistribution(enginetest::sample_floppies(), "floppy") {}
 };
 
 TEST_F(FloppyInstall, EveryGroupFromThreeFloppies) {
@@ -154,12 +101,7 @@ TEST_F(FloppyInstall, EveryGroupFromThreeFloppies) {
 
 class NetworkInstall : public SampleDistribution {
 protected:
-    NetworkInstall() : SampleDistribution(options(), "network") {}
-    static machine::NewMachineOptions options() {
-        machine::NewMachineOptions o;
-        o.network_dir = built("dist/network").string();
-        return o;
-    }
+    NetworkInstall() : SampleDistribution(enginetest::sample_network(), "network") {}
 };
 
 TEST_F(NetworkInstall, EveryGroupFromANetworkCopyWithoutAQuestion) {

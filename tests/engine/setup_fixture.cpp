@@ -2,6 +2,7 @@
 
 #include <win16/dosrt.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,14 @@ std::string sample_bytes(size_t size, unsigned seed) {
     return s;
 }
 
+fs::path fresh_host_dir(const std::string& name) {
+    static lvtest::TempDir scratch;
+    static std::atomic<int> counter{0};
+    fs::path p = scratch.path() / (name + std::to_string(++counter));
+    fs::create_directories(p);
+    return p;
+}
+
 std::string imploded(const std::string& data, bool ascii) {
     auto out = win16::dcl::implode(std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()),
                                    ascii ? win16::dcl::LiteralMode::ascii : win16::dcl::LiteralMode::binary, 4096);
@@ -62,11 +71,12 @@ SetupTest::SetupTest(machine::NewMachineOptions options, const std::function<voi
     };
     driver_.idle = [this](const win16::Snapshot& s, win16::UserInput& in) {
         last_windows = s.windows;
+        if (on_dialog && on_dialog(s, in)) return true;
         const win16::WindowView* w = s.input_window();
         if (!w) return false;
         if (w->is_message_box) {
             boxes.push_back(w->message_text);
-            return in.press_key(VK_RETURN);
+            return on_box ? on_box(*w, in) : in.press_key(VK_RETURN);
         }
         if (w->control(102) && w->control(100) && w->control(IDOK)) {
             // "... the disk labelled Lumivex Disk N. ..."
@@ -94,6 +104,14 @@ void SetupTest::in_setup(std::function<void()> body, bool status_window) {
     auto result = run_program_file("C:\\TEMP\\KLBSETUP.EXE", [body, status_window] {
         lvtest::open_setup_window(t_record, "Lumivex Setup");
         ASSERT_GE(g_hLibrary, 32);
+        // The templates' banner control, unless the program has its own.
+        WNDCLASS banner{};
+        if (!GetClassInfo(g_hInstance, "Banner", &banner)) {
+            banner.lpfnWndProc = DefWindowProc;
+            banner.hInstance = g_hInstance;
+            banner.lpszClassName = "Banner";
+            RegisterClass(&banner);
+        }
         HGLOBAL work = GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE);
         g_WorkBuff = static_cast<char*>(GlobalLock(work));
 

@@ -26,6 +26,9 @@ fs::path built(const std::string& relative);
 // Bytes that implode to less than they are but not to nothing.
 std::string sample_bytes(size_t size, unsigned seed);
 std::string imploded(const std::string& data, bool ascii = false);
+// A fresh host directory that lives as long as the test program, for the
+// disks and drives a test's machine maps.
+fs::path fresh_host_dir(const std::string& name);
 
 // The session record of the running program.
 extern thread_local KVINSTALL t_record;
@@ -54,6 +57,11 @@ protected:
     // default).
     std::function<bool(const win16::WindowView&, win16::UserInput&, int disk)> on_prompt;
     int conflict_answer = IDCANCEL;
+    // Tried first whenever the user is asked: a test's own dialogs.
+    std::function<bool(const win16::Snapshot&, win16::UserInput&)> on_dialog;
+    // How a message box is answered, once its text is in `boxes`; Enter
+    // (its default button) when not set.
+    std::function<bool(const win16::WindowView&, win16::UserInput&)> on_box;
 };
 
 }  // namespace enginetest

@@ -4,7 +4,6 @@
 
 #include <win16/dosrt.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -22,27 +21,17 @@ using enginetest::t_record;
 namespace fs = enginetest::fs;
 using namespace std::chrono_literals;
 
-const fs::path& scratch() {
-    static lvtest::TempDir dir;
-    return dir.path();
-}
-
-// A floppy with disk 1's marker, and a small fixed drive E: that fills up.
-fs::path fresh_dir(const std::string& name) {
-    static std::atomic<int> counter{0};
-    fs::path p = scratch() / (name + std::to_string(++counter));
-    fs::create_directories(p);
-    return p;
-}
+using enginetest::fresh_host_dir;
 
 const size_t kBig = 300 * 1024;
 
+// A floppy with disk 1's marker, and a small fixed drive E: that fills up.
 class Transfer : public enginetest::SetupTest {
 protected:
     Transfer() : SetupTest(options(), adjust) {}
 
     static machine::NewMachineOptions options() {
-        fs::path floppy = fresh_dir("floppy");
+        fs::path floppy = fresh_host_dir("floppy");
         enginetest::write_host(floppy / "DISK1", "DISK1,KL1.0\r\nLumivex Disk 1\r\n");
         enginetest::write_host(floppy / "BIG.DAT", sample_bytes(kBig, 7));
         machine::NewMachineOptions o;
@@ -53,7 +42,7 @@ protected:
         win16::DriveSpec e;
         e.letter = 'E';
         e.kind = win16::DriveKind::fixed;
-        e.host_dir = fresh_dir("small").string();
+        e.host_dir = fresh_host_dir("small").string();
         e.capacity = 100 * 1024;
         spec.drives.push_back(e);
     }

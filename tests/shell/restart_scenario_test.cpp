@@ -43,6 +43,9 @@ TEST_F(Restart, FromTheNetworkCopyNoDiskIsAskedFor) {
     EXPECT_TRUE(run.log.contains(EventKind::program_started, "-d=N:\\DISK1\\ -n=Y -f=N -l=1"));
     EXPECT_FALSE(run.saw("DAZEVUV.2"));
     EXPECT_TRUE(run.saw("Setup has finished"));
+    // The fonts' directories did not exist on the fresh machine: made for them.
+    EXPECT_TRUE(run.machine().exists("C:\\QFMFONT\\LVSERIF.PFB"));
+    EXPECT_TRUE(run.machine().exists("C:\\QFMFONT\\PFM\\LVSERIF.PFM"));
 }
 
 TEST_F(Restart, AStartDirectoryWithADashIsRefusedRatherThanRestartedForEver) {

@@ -20,15 +20,29 @@ public:
             run_.seen.push_back(w->is_message_box ? "MessageBox: " + w->message_text
                                                   : (w->dialog_key.empty() ? w->caption : w->dialog_key));
         if (run_.answer && run_.answer(*w, input)) return true;
+        if (w->dialog_key == "DAZEVUV.5" && named_.insert(w->hwnd).second) {
+            const win16::ControlView* name = w->control(8);
+            const win16::ControlView* organisation = w->control(13);
+            if (name && organisation && name->text.empty()) {
+                input.type_text(name->hwnd, run_.options_.user_name);
+                input.type_text(organisation->hwnd, run_.options_.organisation);
+                return lvtest::click_button(*w, input, 1);
+            }
+        }
         return script_.on_idle(snapshot, input);
     }
 
-    void new_session() { recorded_.clear(); }
+    void new_session() {
+        recorded_.clear();
+        named_.clear();
+    }
+    bool gave_up() const override { return script_.gave_up(); }
 
 private:
     SetupRun& run_;
     machine::ScriptDriver script_;
     std::set<HWND> recorded_;
+    std::set<HWND> named_;
 };
 
 namespace {

@@ -34,6 +34,10 @@ struct SetupRunOptions {
     // layout's root: DISK1, DISK2, ..., QFM or qfm).
     std::function<void(const fs::path&)> alter_media;
     std::function<void(win16::MachineSpec&)> adjust;
+    // What the personal data dialog is given when the test does not answer
+    // it itself (it wants a name).
+    std::string user_name = "Ada Lovelace";
+    std::string organisation = "Analytical Engines";
     // Starts other programs in the first session, before the setup program.
     std::function<void(win16::Session&)> at_first_boot;
 };

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "machine/machine_file.h"
+#include "machine/machine_groups.h"
 #include "machine/new_machine.h"
 #include "machine/program_settings.h"
 
@@ -15,8 +16,8 @@ const char* const kMachineHelp = R"(usage: lvsetup machine new DIR [options]
 
 'new' creates a fresh machine directory DIR: a 486 with 8 MB running
 Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
-WIN.INI, SYSTEM.INI, PROGMAN.INI and SYSTEM, and TEMP) and a 1.44 MB floppy
-drive A: with no disk in it. Options:
+WIN.INI, SYSTEM.INI, PROGMAN.INI, PROGMAN.EXE and SYSTEM, and TEMP) and a
+1.44 MB floppy drive A: with no disk in it. Options:
   --cpu 286|386|486        the processor (default 486)
   --memory KB              memory in kilobytes, 640 to 65536 (default 8192)
   --screen WxH             screen size, 320x200 to 4096x4096 (default 640x480)
@@ -32,7 +33,8 @@ drive A: with no disk in it. Options:
 
 'show' reads DIR/machine.ini and prints what the platform makes of it, with
 the host directory of each drive and where it really is when a symbolic
-link leads elsewhere.
+link leads elsewhere, the drivers and outside programs' settings, and the
+Program Manager groups of PROGMAN.INI with their items.
 )";
 
 int machine_new(const Args& args) {
@@ -95,6 +97,28 @@ std::string where(const std::string& host_dir) {
     return host_dir + " -> " + real.string();
 }
 
+// Program Manager's groups and their items.
+int show_groups(const win16::MachineSpec& spec) {
+    auto machine = win16::Machine::create(spec);
+    if (!machine) {
+        std::fprintf(stderr, "lvsetup: %s\n", machine.error().message.c_str());
+        return 1;
+    }
+    auto groups = machine::read_machine_groups(**machine);
+    std::printf("groups (PROGMAN.INI):%s\n", groups.empty() ? " none" : "");
+    for (const auto& listed : groups) {
+        if (!listed.group) {
+            std::printf("  %s=%s: %s\n", listed.key.c_str(), listed.path.c_str(), listed.group.error().message.c_str());
+            continue;
+        }
+        const machine::GroupFile& g = listed.group.value();
+        std::printf("  %s (%s, %zu item%s)\n", g.name.c_str(), listed.path.c_str(), g.items.size(),
+                    g.items.size() == 1 ? "" : "s");
+        for (const auto& item : g.items) std::printf("    %s: %s\n", item.title.c_str(), item.command.c_str());
+    }
+    return 0;
+}
+
 int machine_show(const Args& args) {
     if (args.size() != 1) return usage_error("machine show needs one directory", "machine");
     auto spec = machine::load_machine(args[0]);
@@ -120,7 +144,7 @@ int machine_show(const Args& args) {
     for (const auto& settings : s.program_settings)
         for (const auto& [key, value] : settings.values)
             std::printf("[%s] %s=%s\n", settings.section.c_str(), key.c_str(), value.c_str());
-    return 0;
+    return show_groups(s);
 }
 
 }  // namespace

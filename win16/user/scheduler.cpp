@@ -292,6 +292,12 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
         }
         // Every task waits. The user acts first; then time moves on.
         if (hooks_.idle()) continue;
+        if (hooks_.driver_gave_up()) {
+            std::string why = "the user's driver gave up: " + hooks_.describe_waiting();
+            terminate_all();
+            reap_finished();
+            return {RunEnd::stuck, why};
+        }
         uint64_t due = hooks_.next_timer_due();
         if (due != UINT64_MAX) {
             if (clock().simulated()) {

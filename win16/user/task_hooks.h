@@ -22,6 +22,7 @@ public:
     virtual void task_gone(Task& task) = 0;
     virtual LRESULT deliver_sent(SentMessage& message) = 0;
     virtual bool idle() = 0;  // true when the driver gave input
+    virtual bool driver_gave_up() = 0;
     virtual void poll() = 0;
     virtual uint64_t next_timer_due() = 0;  // UINT64_MAX: no timer
     virtual std::string describe_waiting() = 0;

@@ -93,6 +93,8 @@ bool UserState::idle() {
     return session.driver->on_idle(snap, input);
 }
 
+bool UserState::driver_gave_up() { return session.driver && session.driver->gave_up(); }
+
 void UserState::poll() {
     if (!session.driver || !session.driver->wants_polls()) return;
     Snapshot snap = make_snapshot();

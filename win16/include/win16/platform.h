@@ -26,6 +26,10 @@ using ProgramEntry = std::function<int16_t(uint16_t, uint16_t, char*, int16_t)>;
 // native programs that a program file's module name leads to). Process-wide.
 void register_program(const std::string& module, ProgramEntry entry);
 const ProgramEntry* find_program(const std::string& module);
+// Whether the calling task was started as the shell or a driver of the
+// boot, a program the session does not wait for. A native program that
+// behaves differently as the shell (Program Manager) asks this.
+bool current_task_is_resident();
 
 // A native driver: a module whose exported functions the platform supplies,
 // found by GetProcAddress. Drivers named in machine.ini load at boot.

@@ -89,6 +89,10 @@ public:
     // True when the driver gave input; false when it has nothing to give.
     virtual bool on_idle(const Snapshot& snapshot, UserInput& input) = 0;
     virtual bool wants_polls() const { return false; }
+    // True once the driver can no longer play the user (its answers do not
+    // fit the run): the session then ends at once, rather than waiting on
+    // timers for input that will never come.
+    virtual bool gave_up() const { return false; }
     virtual void on_poll(const Snapshot& snapshot, UserInput& input) {
         (void)snapshot;
         (void)input;

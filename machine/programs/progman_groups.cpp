@@ -1,0 +1,201 @@
+#include "machine/programs/progman_groups.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace machine::progman {
+namespace {
+
+constexpr const char* kIniFile = "PROGMAN.INI";
+constexpr const char* kGroupsSection = "Groups";
+constexpr size_t kMaxGroups = 40;
+constexpr size_t kPathSize = 260;
+
+class DosFile {
+public:
+    explicit DosFile(HFILE handle) : handle_(handle) {}
+    ~DosFile() {
+        if (handle_ != HFILE_ERROR) _lclose(handle_);
+    }
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    HFILE get() const { return handle_; }
+    bool ok() const { return handle_ != HFILE_ERROR; }
+
+private:
+    HFILE handle_;
+};
+
+bool same_name(const std::string& a, const std::string& b) { return lstrcmpi(a.c_str(), b.c_str()) == 0; }
+
+std::string windows_directory() {
+    char dir[kPathSize];
+    GetWindowsDirectory(dir, sizeof dir);
+    std::string s = dir;
+    if (s.empty() || s.back() != '\\') s += '\\';
+    return s;
+}
+
+std::string group_key(int number) { return "Group" + std::to_string(number); }
+
+bool file_exists(const std::string& path) {
+    OFSTRUCT of;
+    return OpenFile(path.c_str(), &of, OF_EXIST) != HFILE_ERROR;
+}
+
+}  // namespace
+
+bool is_group_key(const std::string& key) {
+    if (key.size() < 6 || !same_name(key.substr(0, 5), "Group")) return false;
+    return std::all_of(key.begin() + 5, key.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::atoi(key.c_str() + 5) > 0;
+}
+
+win16::Result<std::vector<uint8_t>> read_dos_file(const std::string& path) {
+    OFSTRUCT of;
+    DosFile file(OpenFile(path.c_str(), &of, OF_READ));
+    if (!file.ok()) return win16::make_error(path + " cannot be opened");
+    std::vector<uint8_t> bytes;
+    char block[4096];
+    for (;;) {
+        UINT n = _lread(file.get(), block, sizeof block);
+        if (n == UINT(HFILE_ERROR)) return win16::make_error(path + " cannot be read");
+        if (n == 0) break;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    return bytes;
+}
+
+win16::Result<void> write_dos_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    OFSTRUCT of;
+    DosFile file(OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE));
+    if (!file.ok()) return win16::make_error(path + " cannot be created");
+    UINT n = _lwrite(file.get(), reinterpret_cast<const char*>(bytes.data()), UINT(bytes.size()));
+    if (n != bytes.size()) return win16::make_error(path + " cannot be written (disk full?)");
+    return {};
+}
+
+void GroupStore::load() {
+    groups_.clear();
+    active_.reset();
+    char keys[2048];
+    GetPrivateProfileString(kGroupsSection, nullptr, "", keys, sizeof keys, kIniFile);
+    for (const char* key = keys; *key; key += lstrlen(key) + 1) {
+        if (!is_group_key(key)) continue;
+        int number = std::atoi(key + 5);
+        char path[kPathSize];
+        GetPrivateProfileString(kGroupsSection, key, "", path, sizeof path, kIniFile);
+        auto bytes = read_dos_file(path);
+        if (!bytes) continue;
+        auto data = read_group_file(*bytes);
+        if (!data) continue;
+        groups_.push_back(Group{number, path, std::move(*data)});
+    }
+}
+
+std::optional<size_t> GroupStore::find(const std::string& name) const {
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (same_name(groups_[i].data.name, name)) return i;
+    return std::nullopt;
+}
+
+// The group's name cut to an 8.3 name, with digits at its end when the file
+// is taken.
+std::string GroupStore::new_file_name(const std::string& name) const {
+    std::string base;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) && base.size() < 8)
+            base += char(std::toupper(static_cast<unsigned char>(c)));
+    if (base.empty()) base = "GROUP";
+    const std::string dir = windows_directory();
+    auto taken = [&](const std::string& path) {
+        return file_exists(path) ||
+               std::any_of(groups_.begin(), groups_.end(), [&](const Group& g) { return same_name(g.path, path); });
+    };
+    std::string path = dir + base + ".GRP";
+    for (int n = 1; taken(path) && n < 100; ++n) {
+        std::string digits = std::to_string(n);
+        path = dir + base.substr(0, 8 - digits.size()) + digits + ".GRP";
+    }
+    return path;
+}
+
+int GroupStore::free_number() const {
+    for (int n = 1;; ++n)
+        if (std::none_of(groups_.begin(), groups_.end(), [n](const Group& g) { return g.number == n; })) return n;
+}
+
+win16::Result<void> GroupStore::save(const Group& group) const {
+    auto bytes = write_group_file(group.data);
+    if (!bytes) return bytes.error();
+    return write_dos_file(group.path, *bytes);
+}
+
+win16::Result<void> GroupStore::create_group(const std::string& name, const std::string& file) {
+    if (name.empty()) return win16::make_error("a group needs a name");
+    if (auto existing = find(name)) {
+        active_ = existing;
+        return {};
+    }
+    if (groups_.size() >= kMaxGroups) return win16::make_error("there are too many groups");
+    Group group;
+    group.number = free_number();
+    if (file.empty()) {
+        group.path = new_file_name(name);
+    } else {
+        // A bare file name lies in the Windows directory; the full path is
+        // the one the file system makes of it.
+        std::string path = file.find_first_of("\\:") == std::string::npos ? windows_directory() + file : file;
+        OFSTRUCT of;
+        if (OpenFile(path.c_str(), &of, OF_PARSE) == HFILE_ERROR) return win16::make_error(file + " is no file name");
+        char ansi[sizeof of.szPathName];
+        OemToAnsi(of.szPathName, ansi);
+        group.path = ansi;
+    }
+    group.data.name = name;
+    const int offset = int(groups_.size() % 8) * 20;
+    group.data.left = int16_t(10 + offset);
+    group.data.top = int16_t(10 + offset);
+    group.data.right = int16_t(group.data.left + 320);
+    group.data.bottom = int16_t(group.data.top + 200);
+    if (auto saved = save(group); !saved) return saved;
+    WritePrivateProfileString(kGroupsSection, group_key(group.number).c_str(), group.path.c_str(), kIniFile);
+    groups_.push_back(std::move(group));
+    active_ = groups_.size() - 1;
+    return {};
+}
+
+win16::Result<void> GroupStore::add_item(GroupItem item) {
+    if (!active_) return win16::make_error("no group to add the item to");
+    Group& group = groups_[*active_];
+    group.data.items.push_back(std::move(item));
+    if (auto saved = save(group); !saved) {
+        group.data.items.pop_back();
+        return saved;
+    }
+    return {};
+}
+
+win16::Result<void> GroupStore::show_group(const std::string& name, uint16_t show) {
+    auto i = find(name);
+    if (!i) return win16::make_error("there is no group " + name);
+    active_ = i;
+    groups_[*i].data.show = show;
+    return save(groups_[*i]);
+}
+
+win16::Result<void> GroupStore::delete_group(const std::string& name) {
+    auto i = find(name);
+    if (!i) return win16::make_error("there is no group " + name);
+    OFSTRUCT of;
+    OpenFile(groups_[*i].path.c_str(), &of, OF_DELETE);
+    WritePrivateProfileString(kGroupsSection, group_key(groups_[*i].number).c_str(), nullptr, kIniFile);
+    groups_.erase(groups_.begin() + std::ptrdiff_t(*i));
+    active_.reset();
+    return {};
+}
+
+}  // namespace machine::progman
