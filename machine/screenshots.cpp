@@ -8,6 +8,8 @@
 namespace machine {
 namespace {
 
+constexpr int kPollsBeforeShot = 5;
+
 std::string file_safe(const std::string& s) {
     std::string out;
     for (char c : s) out += (std::isalnum((unsigned char)c) || c == '.' || c == '-') ? c : '_';
@@ -35,13 +37,37 @@ void ScreenshotDriver::take(const std::string& what) {
     }
 }
 
-bool ScreenshotDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) {
-    for (const auto& w : snapshot.windows) {
-        if (!w.is_dialog && !w.is_message_box) continue;
-        std::string key = answer_key(w);
-        if (seen_.insert({w.hwnd, key, w.occurrence}).second) take(key + "-" + std::to_string(w.occurrence));
+// A window is taken the first time it is on top of the others: one that
+// appears behind a prompt (the progress window behind a disk prompt) is
+// taken once the prompt has gone. At the polls of a busy program the window
+// may not be drawn in full yet (a progress bar is drawn after the next block
+// written): it is taken a few polls later.
+void ScreenshotDriver::shoot_new_windows(const win16::Snapshot& snapshot, bool settled) {
+    if (snapshot.windows.empty()) return;
+    const win16::WindowView& w = snapshot.windows.front();
+    if (!w.is_dialog && !w.is_message_box) return;
+    std::string key = answer_key(w);
+    auto id = std::make_tuple(w.hwnd, key, w.occurrence);
+    if (seen_.count(id)) return;
+    if (!settled && (waiting_ != id || ++polls_waited_ < kPollsBeforeShot)) {
+        if (waiting_ != id) polls_waited_ = 0;
+        waiting_ = id;
+        return;
     }
+    seen_.insert(id);
+    take(key + "-" + std::to_string(w.occurrence));
+}
+
+bool ScreenshotDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) {
+    shoot_new_windows(snapshot, true);
     return inner_.on_idle(snapshot, input);
+}
+
+void ScreenshotDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) {
+    // A modeless window (the progress of a long operation) appears while
+    // its program is busy: taken at the program's polls, once it has moved.
+    shoot_new_windows(snapshot, false);
+    if (inner_.wants_polls()) inner_.on_poll(snapshot, input);
 }
 
 void ScreenshotDriver::final_shot() { take("end"); }

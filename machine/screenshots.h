@@ -18,9 +18,9 @@ public:
     ScreenshotDriver(win16::Driver& inner, std::string directory);
     void set_session(win16::Session* session) { session_ = session; }
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
-    bool wants_polls() const override { return inner_.wants_polls(); }
+    bool wants_polls() const override { return true; }
     bool gave_up() const override { return inner_.gave_up(); }
-    void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override { inner_.on_poll(snapshot, input); }
+    void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     void final_shot();
     int shots() const { return count_; }
     // Why the directory could not be made or a picture not written, if so.
@@ -28,6 +28,9 @@ public:
 
 private:
     void take(const std::string& what);
+    void shoot_new_windows(const win16::Snapshot& snapshot, bool settled);
+    std::tuple<HWND, std::string, int> waiting_;
+    int polls_waited_ = 0;
     win16::Driver& inner_;
     std::string directory_;
     win16::Session* session_ = nullptr;

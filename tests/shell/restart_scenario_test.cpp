@@ -144,7 +144,7 @@ TEST_F(Restart, ARestartDuringTheFontManagersSetupIsContinued) {
     EXPECT_EQ(run.sessions, 3);
     EXPECT_EQ(run.count_seen("DAZEVUV.9"), 2);  // the licence at each start
     EXPECT_EQ(run.count_seen("DAZEVUV.1"), 1);  // the modules are not asked again
-    EXPECT_LE(run.count_seen("DAZEVUV.3"), 1);  // nor the viewer installed again
+    EXPECT_EQ(run.count_seen("DAZEVUV.3"), 1);  // nor the viewer installed again
     EXPECT_TRUE(run.saw("Setup has finished"));
     EXPECT_EQ(profile_value(run.machine(), "KLUNPACK.INI", "States", "Reboot"), "1");
     EXPECT_EQ(profile_value(run.machine(), "KLUNPACK.INI", "States", "ORB"), "2");
