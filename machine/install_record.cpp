@@ -121,6 +121,7 @@ void InstallRecorder::on_event(const win16::Event& e) {
                               ? "MessageBox"
                               : (e.window->dialog_key.empty() ? e.window->caption : e.window->dialog_key);
         w.key = key + "-" + std::to_string(occurrences_[key]++);
+        w.hwnd = e.window->hwnd;
         w.caption = e.window->caption;
         w.text = e.window->message_text;
         windows.push_back(std::move(w));
@@ -129,8 +130,11 @@ void InstallRecorder::on_event(const win16::Event& e) {
     }
     case EventKind::dialog_closed:
     case EventKind::message_box_closed: {
-        if (open_.empty()) return;
-        ShownWindow& w = windows[open_.back()];
+        // A dialog that accepted itself before it was ever shown was not seen.
+        auto open = std::find_if(open_.rbegin(), open_.rend(),
+                                 [&](size_t i) { return e.window && windows[i].hwnd == e.window->hwnd; });
+        if (open == open_.rend()) return;
+        ShownWindow& w = windows[*open];
         w.closed = true;
         w.result = e.result;
         w.command = e.command;
@@ -142,7 +146,7 @@ void InstallRecorder::on_event(const win16::Event& e) {
         if (e.window && e.window->dialog_key == "DAZEVUV.3" && e.command == 1)
             for (const auto& c : e.window->controls)
                 if (c.id == 216) target_directory = upper(c.text);
-        open_.pop_back();
+        open_.erase(std::next(open).base());
         return;
     }
     case EventKind::input:

@@ -25,6 +25,7 @@ struct ProfileSnapshot {
 ProfileSnapshot snapshot_profiles(win16::Machine& machine, const std::vector<std::string>& more_files = {});
 
 struct ShownWindow {
+    HWND hwnd = 0;
     std::string key;  // "DAZEVUV.3-0" or "MessageBox-2", as answers files name it
     std::string caption;
     std::string text;  // a message box's text

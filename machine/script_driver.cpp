@@ -114,6 +114,13 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
         return false;
     }
     if (!a) return press_default(*w, input, key);
+    return play(*w, *a, input, key);
+}
+
+bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, win16::UserInput& input,
+                        const std::string& key) {
+    const win16::WindowView* w = &window;
+    const Answer* a = &answer;
     bool names_disk = false;
     for (const AnswerAction& act : a->actions) names_disk |= act.kind == AnswerAction::Kind::disk;
     if (!names_disk) insert_named_disk(*w, input);
@@ -150,6 +157,22 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
         return fail(a->result_line, "control " + a->result + " (" + button->kind + ") is no button to press");
     if (!input.click(button->hwnd)) return fail(a->result_line, "button " + a->result + " cannot be pressed now");
     return true;
+}
+
+bool ScriptDriver::wants_polls() const { return answers_ && !error_; }
+
+void ScriptDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) {
+    // A modeless window (the progress of a long operation) is answered while
+    // its program works, once.
+    if (!wants_polls()) return;
+    for (const auto& w : snapshot.windows) {
+        if (!w.is_dialog || w.modal) continue;
+        std::string key = answer_key(w);
+        const Answer* a = answers_->find(key, w.occurrence);
+        if (!a || !played_.insert({w.hwnd, key, w.occurrence}).second) continue;
+        play(w, *a, input, key);
+        return;
+    }
 }
 
 AnswerRecorder::AnswerRecorder(win16::Machine& machine) : machine_(machine) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +37,8 @@ public:
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     void set_session(win16::Session* session) { session_ = session; }
     bool gave_up() const override { return error_.has_value(); }
+    bool wants_polls() const override;
+    void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     // Why the driver gave up, when it did.
     const std::optional<std::string>& error() const { return error_; }
 
@@ -43,6 +46,9 @@ private:
     bool fail(int line, const std::string& message);
     bool press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key);
     void insert_named_disk(const win16::WindowView& w, win16::UserInput& input);
+    // Carries out an answer in its window.
+    bool play(const win16::WindowView& w, const Answer& a, win16::UserInput& input, const std::string& key);
+    std::set<std::tuple<HWND, std::string, int>> played_;  // modeless windows answered
     // Occurrences of one dialog after which the run is taken to loop.
     static constexpr int kMaxOccurrences = 50;
     std::string last_message_;  // the first line of the last message box answered

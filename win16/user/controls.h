@@ -49,6 +49,7 @@ struct DialogData : WindowData {
     bool is_message_box = false;
     std::string message_text;
     UINT message_style = 0;
+    bool announced = false;  // its showing has been told to the onlookers
 };
 
 DialogData* dialog_data(HWND hwnd);

@@ -203,6 +203,10 @@ INT16 run_modal_dialog(HINSTANCE hinst, const uint8_t* data, size_t size, HWND o
 void notify_dialog(EventKind kind, HWND dlg) {
     DialogData* d = dialog_data(dlg);
     if (!d) return;
+    if (kind == EventKind::dialog_shown) {
+        if (d->announced) return;
+        d->announced = true;
+    }
     WindowView view = view_of(dlg);
     Event e;
     bool box = d->is_message_box;

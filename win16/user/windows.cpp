@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "gdi/look.h"
+#include "user/controls.h"
+#include "user/dialogs.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
@@ -346,6 +348,11 @@ BOOL ShowWindow(HWND hwnd, INT16 nCmdShow) {
             w->style &= ~WS_VISIBLE;
         call_proc(*w, WM_SHOWWINDOW, show, 0);
         if (!window(hwnd)) return was;
+        // A modeless dialog is seen when it is first shown.
+        if (show && !w->parent) {
+            DialogData* d = dialog_data(hwnd);
+            if (d && !d->modal && !d->announced) notify_dialog(win16::EventKind::dialog_shown, hwnd);
+        }
         if (show)
             invalidate_all(*w, true);
         else
