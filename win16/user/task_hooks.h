@@ -22,6 +22,9 @@ public:
     virtual void task_gone(Task& task) = 0;
     virtual LRESULT deliver_sent(SentMessage& message) = 0;
     virtual bool idle() = 0;  // true when the driver gave input
+    // Real time only: the driver waits for a person, at most `timeout_ms`;
+    // false when it does not wait.
+    virtual bool wait_for_input(uint64_t timeout_ms) = 0;
     virtual void poll() = 0;
     virtual uint64_t next_timer_due() = 0;  // UINT64_MAX: no timer
     virtual std::string describe_waiting() = 0;

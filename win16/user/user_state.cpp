@@ -93,6 +93,10 @@ bool UserState::idle() {
     return session.driver->on_idle(snap, input);
 }
 
+bool UserState::wait_for_input(uint64_t timeout_ms) {
+    return session.driver && session.driver->wait_for_input(timeout_ms);
+}
+
 void UserState::poll() {
     if (!session.driver || !session.driver->wants_polls()) return;
     Snapshot snap = make_snapshot();

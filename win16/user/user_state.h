@@ -85,6 +85,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
     void task_gone(Task& task) override;
     LRESULT deliver_sent(SentMessage& message) override;
     bool idle() override;
+    bool wait_for_input(uint64_t timeout_ms) override;
     void poll() override;
     uint64_t next_timer_due() override;
     std::string describe_waiting() override;
