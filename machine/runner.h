@@ -14,6 +14,8 @@ class Session;
 
 namespace machine {
 
+class FrontEnd;
+
 struct RunOptions {
     std::string machine_dir;
     std::string program;  // a module name or a DOS path of a program file
@@ -25,6 +27,9 @@ struct RunOptions {
     std::string shots_dir;        // screenshots of every dialog and of the end
     bool real_time = false;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;
+    // A person plays the run through this (in real time) instead of the
+    // script driver.
+    FrontEnd* front_end = nullptr;
 };
 
 struct RunReport {

@@ -19,6 +19,7 @@ public:
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wants_polls() const override { return inner_.wants_polls(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override { inner_.on_poll(snapshot, input); }
+    bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
     void final_shot();
     int shots() const { return count_; }
 
