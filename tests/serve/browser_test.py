@@ -227,17 +227,23 @@ def demo(run, page_shot):
             # Into the name field, by mouse; then the keyboard.
             edit = dialog["edit"]
             page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
-            page.keys("Ada")
+            page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
+            ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
             ActionChains(driver).key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
             wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
+            check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
+                  "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
             typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
 
             # Floppies, from the drive panel.
             check(page.drive_holds() == "no disk in it", "drive A: starts empty")
             page.drive_button("A", 2).click()
             wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
+            page.drive_button("A", 0).click()
+            wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
             page.drive_button("A", 1).click()
             wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
+            check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
             check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
             if page_shot:
                 driver.execute_script("window.scrollTo(0, 0)")

@@ -70,7 +70,7 @@
           insert.disabled = i === d.inserted || ended;
           insert.dataset.drive = d.letter;
           insert.dataset.disk = String(i + 1);
-          insert.addEventListener("click", () => send(`disk ${d.letter} ${i + 1}`));
+          insert.addEventListener("click", () => sendAndBack(`disk ${d.letter} ${i + 1}`));
           item.append(element("span", "", name), insert);
           list.append(item);
         });
@@ -78,7 +78,7 @@
         eject.disabled = d.inserted < 0 || ended;
         eject.dataset.drive = d.letter;
         eject.dataset.disk = "0";
-        eject.addEventListener("click", () => send(`disk ${d.letter} 0`));
+        eject.addEventListener("click", () => sendAndBack(`disk ${d.letter} 0`));
         box.append(list, eject);
         return box;
       }),
@@ -129,6 +129,14 @@
     else queue.push(line);
     pump();
   }
+  // A button beside the screen hands the keyboard back to the screen, so
+  // that Enter after changing a disk goes to the program, not the button.
+  function sendAndBack(line) {
+    send(line);
+    canvas.focus({ preventScroll: true });
+  }
+  document.getElementById("shot").addEventListener("click", () => canvas.focus({ preventScroll: true }));
+
   async function pump() {
     if (sending || queue.length === 0) return;
     sending = true;
