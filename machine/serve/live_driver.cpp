@@ -9,8 +9,11 @@ namespace {
 
 // A busy program polls often; the page need not see every step.
 constexpr auto kPollPublishInterval = std::chrono::milliseconds(40);
-// However long the session may wait, it looks round at least this often.
+// However long the session may wait, it looks round at least this often;
+// and it waits a little even when a timer is overdue that no program can
+// take yet, rather than spin.
 constexpr uint64_t kLongestWaitMs = 60 * 60 * 1000;
+constexpr uint64_t kShortestWaitMs = 2;
 
 std::string folder_name(const std::string& path) {
     std::string p = path;
@@ -71,7 +74,7 @@ void LiveDriver::on_poll(const win16::Snapshot&, win16::UserInput& input) {
 }
 
 bool LiveDriver::wait_for_input(uint64_t timeout_ms) {
-    state_.wait_for_input(std::chrono::milliseconds(std::min(timeout_ms, kLongestWaitMs)));
+    state_.wait_for_input(std::chrono::milliseconds(std::clamp(timeout_ms, kShortestWaitMs, kLongestWaitMs)));
     return true;
 }
 
