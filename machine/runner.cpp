@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "machine/answers.h"
+#include "machine/front_end.h"
 #include "machine/machine_file.h"
 #include "machine/programs.h"
 #include "machine/screenshots.h"
@@ -101,35 +102,48 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     if (transcript_stream) transcript = std::make_unique<Transcript>(*transcript_stream);
     AnswerRecorder recorder(*machine.value());
     ScriptDriver script(answers.get(), nullptr);
+    FrontEnd* front = options.front_end;
+    win16::Driver& player = front ? front->driver() : static_cast<win16::Driver&>(script);
     std::unique_ptr<ScreenshotDriver> shots;
-    if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(script, options.shots_dir);
+    if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(player, options.shots_dir);
     if (shots && shots->failure()) return win16::make_error(*shots->failure());
-    win16::Driver& driver = shots ? static_cast<win16::Driver&>(*shots) : script;
+    win16::Driver& driver = shots ? static_cast<win16::Driver&>(*shots) : player;
+    auto note = [&](uint64_t time_ms, const std::string& text) {
+        if (transcript) transcript->note(time_ms, text);
+        if (front) front->note(time_ms, text);
+    };
 
     RunReport report;
     bool program_started = false;
     for (;;) {
         auto session = std::make_unique<win16::Session>(*machine.value());
         ++report.sessions;
-        session->set_simulated_time(!options.real_time);
+        session->set_simulated_time(!options.real_time && !front);
         session->set_driver(&driver);
         script.set_session(session.get());
         if (shots) shots->set_session(session.get());
         if (transcript) session->add_observer(transcript.get());
         if (!options.record_file.empty()) session->add_observer(&recorder);
         for (win16::Observer* o : options.observers) session->add_observer(o);
+        if (front) {
+            session->add_observer(&front->observer());
+            front->session_started(*session);
+        }
         std::string missing = boot_programs(*session);
-        if (!missing.empty() && transcript) transcript->note(0, "not started at boot (unknown to the platform): " + missing);
+        if (!missing.empty()) note(0, "not started at boot (unknown to the platform): " + missing);
         if (!program_started) {
             program_started = true;
             std::string command = options.program + (options.arguments.empty() ? "" : " " + options.arguments);
             auto started = session->start_program_file(command);
-            if (!started) return started.error();
+            if (!started) {
+                if (front) front->run_ended(false, started.error().message);
+                return started.error();
+            }
         }
         win16::Session::RunResult result = session->run(options.time_limit_ms);
         uint64_t end_time = session->now_ms();
         if (result.end == win16::Session::End::restart) {
-            if (transcript) transcript->note(end_time, "Windows restarts");
+            note(end_time, "Windows restarts");
             continue;
         }
         if (result.end == win16::Session::End::stuck || result.end == win16::Session::End::limit) {
@@ -137,7 +151,8 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
             report.message = script.error() ? *script.error() : result.message;
         }
         if (shots) shots->final_shot();
-        if (transcript) transcript->note(end_time, report.ok ? "run ended" : "run failed: " + report.message);
+        note(end_time, report.ok ? "run ended" : "run failed: " + report.message);
+        if (front) front->run_ended(report.ok, report.message);
         break;
     }
     // Nothing asked for may be lost without a word.

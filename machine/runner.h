@@ -16,6 +16,8 @@ class Observer;
 
 namespace machine {
 
+class FrontEnd;
+
 struct RunOptions {
     std::string machine_dir;
     std::string program;  // a module name or a DOS path of a program file
@@ -29,6 +31,9 @@ struct RunOptions {
     // More onlookers of every session (an installation's record, say).
     std::vector<win16::Observer*> observers;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;
+    // A person plays the run through this (in real time) instead of the
+    // script driver.
+    FrontEnd* front_end = nullptr;
 };
 
 struct RunReport {

@@ -21,6 +21,7 @@ public:
     bool wants_polls() const override { return true; }
     bool gave_up() const override { return inner_.gave_up(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
+    bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
     void final_shot();
     int shots() const { return count_; }
     // Why the directory could not be made or a picture not written, if so.

@@ -62,6 +62,8 @@ std::string controls(const win16::WindowView& w) {
 
 }  // namespace
 
+std::string transcript_stamp(uint64_t time_ms) { return stamp(time_ms); }
+
 std::string describe_event(const win16::Event& e) {
     std::string s = win16::event_kind_name(e.kind);
     const win16::WindowView* w = e.window;

@@ -11,6 +11,8 @@
 namespace machine {
 
 std::string describe_event(const win16::Event& e);
+// The clock stamp each line starts with: "[      1.250] ".
+std::string transcript_stamp(uint64_t time_ms);
 
 class Transcript : public win16::Observer {
 public:

@@ -19,12 +19,14 @@ class TestDriver : public win16::Driver {
 public:
     std::function<bool(const win16::Snapshot&, win16::UserInput&)> idle;
     std::function<void(const win16::Snapshot&, win16::UserInput&)> poll;
+    std::function<bool(uint64_t)> wait;  // wait_for_input, when set
 
     bool on_idle(const win16::Snapshot& s, win16::UserInput& in) override { return idle ? idle(s, in) : false; }
     bool wants_polls() const override { return bool(poll); }
     void on_poll(const win16::Snapshot& s, win16::UserInput& in) override {
         if (poll) poll(s, in);
     }
+    bool wait_for_input(uint64_t timeout_ms) override { return wait ? wait(timeout_ms) : false; }
 };
 
 // An event as it was, with the window it concerned copied.

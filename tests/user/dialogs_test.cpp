@@ -1,9 +1,12 @@
 // Dialogs from templates, their keyboard interface, controls, message boxes,
-// and dialogs inside the message pumps of others.
+// dialogs inside the message pumps of others, and the mouse and keys of a
+// person at the live screen.
 #include <windows.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/dialog_builder.h"
@@ -79,6 +82,15 @@ protected:
             (*queue)[(*next)++](*w, in);
             return true;
         };
+    }
+    INT16 run_form() {
+        INT16 result = 0;
+        run_program([&] {
+            HGLOBAL t = form().global();
+            result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
+            GlobalFree(t);
+        });
+        return result;
     }
     DialogLog log;
 };
@@ -303,6 +315,114 @@ TEST_F(Dialogs, ARunIsRepeatable) {
     session_->set_driver(&driver_);
     session_->add_observer(&log_);
     EXPECT_EQ(run_once(), first);
+}
+
+// The input a person gives at the live screen: the mouse at a screen
+// position, Alt with a mnemonic, characters without keys of their own.
+
+int centre_x(const win16::ScreenRect& r) { return (r.left + r.right) / 2; }
+int centre_y(const win16::ScreenRect& r) { return (r.top + r.bottom) / 2; }
+
+TEST_F(Dialogs, TheMouseClicksWhereItIsLetGoAndTypesIntoTheFieldItPicked) {
+    using win16::MouseAction;
+    steps({
+        // Pressed on OK, dragged away and let go there: no click.
+        [](const auto& w, UserInput& in) {
+            const auto& ok = w.control(IDOK)->rect;
+            EXPECT_TRUE(in.mouse(MouseAction::left_down, centre_x(ok), centre_y(ok)));
+        },
+        [](const auto& w, UserInput& in) { in.mouse(MouseAction::move, w.control(IDOK)->rect.right + 30, 5); },
+        [](const auto& w, UserInput& in) {
+            EXPECT_TRUE(w.control(IDOK)->focused);
+            EXPECT_TRUE(in.mouse(MouseAction::left_up, w.control(IDOK)->rect.right + 30, 5));
+        },
+        // A click in the field, then characters with and without keys.
+        [](const auto& w, UserInput& in) {
+            const auto& name = w.control(ID_NAME)->rect;
+            in.mouse(MouseAction::left_down, name.left + 3, centre_y(name));
+        },
+        [](const auto& w, UserInput& in) {
+            in.mouse(MouseAction::left_up, w.control(ID_NAME)->rect.left + 3, centre_y(w.control(ID_NAME)->rect));
+        },
+        [](const auto& w, UserInput& in) {
+            EXPECT_TRUE(w.control(ID_NAME)->focused);
+            for (char c : std::string("C:\\b ")) EXPECT_TRUE(in.type_char(uint8_t(c)));
+        },
+        // Outside the screen, or on the desktop, the mouse reaches nothing.
+        [](const auto&, UserInput& in) {
+            EXPECT_FALSE(in.mouse(MouseAction::left_down, -1, 5));
+            EXPECT_FALSE(in.mouse(MouseAction::left_down, 639, 479));
+            in.press_key(VK_TAB);  // something for the program to take
+        },
+        [](const auto& w, UserInput& in) {
+            const auto& ok = w.control(IDOK)->rect;
+            in.mouse(MouseAction::left_down, centre_x(ok), centre_y(ok));
+        },
+        [](const auto& w, UserInput& in) {
+            const auto& ok = w.control(IDOK)->rect;
+            in.mouse(MouseAction::left_up, centre_x(ok), centre_y(ok));
+        },
+    });
+    EXPECT_EQ(run_form(), 10);
+    EXPECT_EQ(log.name_text, "C:\\b ");
+    EXPECT_TRUE(log_.contains(win16::EventKind::input, "mouse up at"));
+}
+
+TEST_F(Dialogs, AltWithAMnemonicAndALetterAloneOnAButton) {
+    steps({
+        [](const auto&, UserInput& in) { in.press_alt_key('A'); },  // checks "I &agree"
+        [](const auto& w, UserInput& in) {
+            EXPECT_EQ(w.control(ID_AGREE)->check, 1);
+            EXPECT_TRUE(w.control(ID_AGREE)->focused);
+            in.type_char('a');  // the focus takes no characters: the mnemonic again
+        },
+        [](const auto& w, UserInput& in) {
+            EXPECT_EQ(w.control(ID_AGREE)->check, 0);
+            in.press_alt_key('N');  // the label's mnemonic: the field after it
+        },
+        [](const auto& w, UserInput& in) {
+            EXPECT_TRUE(w.control(ID_NAME)->focused);
+            in.type_char('n');  // in the field, a letter is typed
+        },
+        [](const auto&, UserInput& in) { in.press_alt_key('Z'); },  // no such mnemonic: a beep
+        [](const auto&, UserInput& in) { in.press_key(VK_RETURN); },
+    });
+    EXPECT_EQ(run_form(), 10);
+    EXPECT_EQ(log.name_text, "n");
+    EXPECT_EQ(log.lines.back(), "ok agree=0");
+    EXPECT_EQ(log_.of(win16::EventKind::beep).size(), 1u);
+    EXPECT_TRUE(log_.contains(win16::EventKind::input, "key alt+A"));
+}
+
+// In real time a driver that waits for a person holds the session, told how
+// long until the next timer; input coming meanwhile goes on with the run.
+TEST_F(Dialogs, ARealTimeSessionWaitsForThePersonUntilTheNextTimer) {
+    session_->set_simulated_time(false);
+    std::vector<uint64_t> waits;
+    bool person_acted = false;
+    driver_.wait = [&](uint64_t timeout_ms) {
+        waits.push_back(timeout_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(timeout_ms, 20)));
+        if (waits.size() == 3) person_acted = true;
+        return true;
+    };
+    driver_.idle = [&](const Snapshot& s, UserInput& in) {
+        const win16::WindowView* w = s.input_window();
+        if (!person_acted || !w || !w->control(IDCANCEL)) return false;
+        person_acted = false;
+        return in.click(w->control(IDCANCEL)->hwnd);
+    };
+    INT16 result = 0;
+    run_program([&] {
+        SetTimer(0, 0, 60000, nullptr);  // due in a minute
+        HGLOBAL t = form().global();
+        result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
+        GlobalFree(t);
+    });
+    EXPECT_EQ(result, 20);
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_LE(waits[0], 60000u);
+    EXPECT_GT(waits[0], 50000u);
 }
 
 }  // namespace

@@ -79,3 +79,51 @@ TEST_F(Screen, ADialogWithEveryControlLooksLikeWindows31) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's window loses its active caption when another program's window
+// is activated: only one caption on the screen is active.
+TEST_F(Screen, OnlyTheActiveWindowsCaptionIsActive) {
+    auto caption_pixel = [](HWND hwnd) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        HDC screen = GetDC(0);
+        COLORREF c = GetPixel(screen, INT16(r.left + 40), INT16(r.top + 8));
+        ReleaseDC(0, screen);
+        return c;
+    };
+    COLORREF first_before = 0, first_after = 0, second = 0;
+    start_program(
+        [&] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = DefWindowProc;
+            wc.hInstance = GetCurrentTask();
+            wc.lpszClassName = "First";
+            RegisterClass(&wc);
+            HWND w = CreateWindow("First", "First", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0, GetCurrentTask(), nullptr);
+            ShowWindow(w, SW_SHOWNORMAL);
+            UpdateWindow(w);
+            first_before = caption_pixel(w);
+            MSG msg;
+            while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+        },
+        "FIRSTWIN", true);
+    run_program([&] {
+        Yield();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.hInstance = GetCurrentTask();
+        wc.lpszClassName = "Second";
+        RegisterClass(&wc);
+        HWND w = CreateWindow("Second", "Second", WS_OVERLAPPEDWINDOW, 320, 10, 300, 200, 0, 0, GetCurrentTask(), nullptr);
+        ShowWindow(w, SW_SHOWNORMAL);
+        UpdateWindow(w);
+        second = caption_pixel(w);
+        first_after = caption_pixel(FindWindow("First", nullptr));
+    });
+    EXPECT_EQ(first_before, second);  // the active caption's colour
+    EXPECT_NE(first_after, first_before);
+}
+
+}  // namespace

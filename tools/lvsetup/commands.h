@@ -2,8 +2,13 @@
 // command's own words) returning the exit code.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace machine {
+class FrontEnd;
+}
 
 namespace lvsetup {
 
@@ -19,5 +24,13 @@ void register_setup_program();
 // "--name=value" or "--name value": the value, consuming the words it takes.
 bool take_option(const Args& args, size_t& i, const std::string& name, std::string& value);
 int usage_error(const std::string& message, const std::string& help_hint);
+
+// --serve: starts the live screen and prints its address; null, with the
+// fault told and `exit_code` set, when the address is bad or cannot be
+// listened on. After the run, finish_live_screen keeps the page up until it
+// is closed.
+std::unique_ptr<machine::FrontEnd> start_live_screen(const std::string& address, const std::string& command,
+                                                     int& exit_code);
+void finish_live_screen(machine::FrontEnd& live_screen);
 
 }  // namespace lvsetup

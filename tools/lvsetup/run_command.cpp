@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "machine/machine_file.h"
+#include "machine/front_end.h"
 #include "machine/runner.h"
 
 namespace lvsetup {
@@ -29,6 +30,11 @@ Windows restarts. The user is played by a driver:
                      time, where waiting costs nothing)
   --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400,
                      at most 604800)
+  --serve [ADDR:]PORT
+                     a person plays the run in a web browser, in real time:
+                     serves the screen, the drives and the transcript at the
+                     printed address (loopback unless ADDR is given; port 0
+                     picks a free one), whose token the page needs
 Exit status: 0 when the program ran to its end, 1 when the run failed (a
 session that could make no progress, an answers file that does not fit, an
 output that could not be written in full), 2 for a usage error.
@@ -38,6 +44,7 @@ output that could not be written in full), 2 for a usage error.
 
 int run_command(const Args& args) {
     machine::RunOptions options;
+    std::string serve;
     size_t i = 0;
     for (; i < args.size(); ++i) {
         std::string v;
@@ -51,6 +58,7 @@ int run_command(const Args& args) {
         else if (take_option(args, i, "--record", v)) options.record_file = v;
         else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
         else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
+        else if (take_option(args, i, "--serve", v)) serve = v;
         else if (take_option(args, i, "--time-limit", v)) {
             uint64_t seconds = 0;
             if (!machine::parse_number(v, kMaxTimeLimit, seconds) || seconds == 0)
@@ -65,7 +73,16 @@ int run_command(const Args& args) {
     if (i >= args.size()) return usage_error("run needs a PROGRAM", "run");
     options.program = args[i++];
     for (; i < args.size(); ++i) options.arguments += (options.arguments.empty() ? "" : " ") + args[i];
+    if (!serve.empty() && (options.unattended || !options.answers_file.empty()))
+        return usage_error("--serve is played by a person: no --answers or --unattended with it", "run");
+    std::unique_ptr<machine::FrontEnd> live;
+    if (!serve.empty()) {
+        int exit_code = 0;
+        if (!(live = start_live_screen(serve, "run", exit_code))) return exit_code;
+        options.front_end = live.get();
+    }
     auto report = machine::run_on_machine(options);
+    if (live) finish_live_screen(*live);
     if (!report) {
         std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
         return 1;

@@ -1,4 +1,5 @@
-// Screenshots: the screen, or a part of it, as an 8-bit RGB PNG file.
+// Screenshots: the screen, or a part of it, as an 8-bit RGB PNG, in memory
+// or in a file.
 #include <png.h>
 
 #include <csetjmp>
@@ -11,14 +12,17 @@
 namespace win16::gdi {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between the setjmp and the calls that can jump, hence the plain buffers
 // made beforehand.
-bool write_rows(std::FILE* file, int width, int height, const std::vector<png_bytep>& rows) {
+bool write_rows(std::vector<uint8_t>& out, int width, int height, const std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -30,7 +34,7 @@ bool write_rows(std::FILE* file, int width, int height, const std::vector<png_by
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, append_bytes, no_flush);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -40,6 +44,10 @@ bool write_rows(std::FILE* file, int width, int height, const std::vector<png_by
     return true;
 }
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 }  // namespace
 
 bool write_png(const std::string& host_path, const RECT* area) {
@@ -47,24 +55,36 @@ bool write_png(const std::string& host_path, const RECT* area) {
     Box box{0, 0, fb.width, fb.height};
     if (area) box = intersection(box, Box{area->left, area->top, area->right, area->bottom});
     if (box.empty()) return false;
+    const uint32_t* first = fb.pixels.data() + size_t(box.top) * size_t(fb.width) + size_t(box.left);
+    std::vector<uint8_t> png = encode_png(first, size_t(fb.width), box.width(), box.height());
+    if (png.empty()) return false;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host_path.c_str(), "wb"));
+    if (!file) return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
+    return std::fclose(file.release()) == 0 && written;
+}
 
-    const int width = box.width(), height = box.height();
+}  // namespace win16::gdi
+
+namespace win16 {
+
+std::vector<uint8_t> encode_png(const uint32_t* pixels, size_t stride, int width, int height) {
+    if (!pixels || width <= 0 || height <= 0) return {};
     std::vector<png_byte> bytes(size_t(width) * size_t(height) * 3);
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         png_bytep row = bytes.data() + size_t(y) * size_t(width) * 3;
         rows[size_t(y)] = row;
-        const uint32_t* src = fb.pixels.data() + size_t(box.top + y) * size_t(fb.width) + size_t(box.left);
+        const uint32_t* src = pixels + size_t(y) * stride;
         for (int x = 0; x < width; ++x) {
             row[3 * x] = png_byte(src[x] >> 16);
             row[3 * x + 1] = png_byte(src[x] >> 8);
             row[3 * x + 2] = png_byte(src[x]);
         }
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host_path.c_str(), "wb"));
-    if (!file) return false;
-    const bool written = write_rows(file.get(), width, height, rows);
-    return std::fclose(file.release()) == 0 && written;
+    std::vector<uint8_t> out;
+    if (!gdi::write_rows(out, width, height, rows)) return {};
+    return out;
 }
 
-}  // namespace win16::gdi
+}  // namespace win16

@@ -15,6 +15,15 @@ bool is_push_kind(UINT type) { return type == BS_PUSHBUTTON || type == BS_DEFPUS
 
 void redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+// A mouse message's point (client coordinates, which may be negative) lies
+// on the button.
+bool over(HWND hwnd, LPARAM lparam) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    int x = INT16(LOWORD(lparam)), y = INT16(HIWORD(lparam));
+    return x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+}
+
 // An automatic radio button checks itself and clears the others of its group.
 void check_in_group(HWND hwnd) {
     Window* w = window(hwnd);
@@ -138,12 +147,17 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         d.tracking = true;
         SendMessage(hwnd, BM_SETSTATE, 1, 0);
         return 0;
+    case WM_MOUSEMOVE:
+        // Held down, the button shows pressed while the mouse is over it.
+        if (d.tracking) SendMessage(hwnd, BM_SETSTATE, over(hwnd, lparam) ? 1 : 0, 0);
+        return 0;
     case WM_LBUTTONUP:
         if (!d.tracking) return 0;
         d.tracking = false;
         ReleaseCapture();
         SendMessage(hwnd, BM_SETSTATE, 0, 0);
-        clicked(hwnd);
+        // Let go away from the button, the press is withdrawn.
+        if (over(hwnd, lparam)) clicked(hwnd);
         return 0;
     case WM_KEYDOWN:
         if (wparam == VK_SPACE && type != BS_GROUPBOX) SendMessage(hwnd, BM_SETSTATE, 1, 0);

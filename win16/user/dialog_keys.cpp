@@ -25,6 +25,64 @@ void press(HWND dlg, WORD id) {
     SendMessage(dlg, WM_COMMAND, id, MAKELPARAM(button, BN_CLICKED));
 }
 
+// The character a control's text underlines with "&", folded to upper
+// case; 0 when none ("&&" is a plain "&").
+char mnemonic_of(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        char c = text[i + 1];
+        return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+    }
+    return 0;
+}
+
+// The control whose mnemonic is `ch`, after the focus and round: pressing
+// the same letter again moves on to the next control that has it.
+HWND mnemonic_control(HWND dlg, HWND focus, char ch) {
+    if (ch >= 'a' && ch <= 'z') ch = char(ch - 32);
+    std::vector<HWND> list = descendants(dlg);
+    auto at = std::find(list.begin(), list.end(), focus);
+    size_t start = at == list.end() ? 0 : size_t(at - list.begin()) + 1;
+    for (size_t step = 0; step < list.size(); ++step) {
+        HWND c = list[(start + step) % list.size()];
+        Window* w = window(c);
+        if (!w || !usable(c)) continue;
+        LRESULT code = SendMessage(c, WM_GETDLGCODE, 0, 0);
+        // An edit field's text is what was typed, no label.
+        if (code & DLGC_HASSETSEL) continue;
+        if ((code & DLGC_STATIC) && class_name_of(*w) == "static" && (w->style & SS_NOPREFIX)) continue;
+        if (mnemonic_of(w->text) == ch) return c;
+    }
+    return 0;
+}
+
+// A label's mnemonic goes to the control after it; a button's presses it.
+void use_mnemonic(HWND dlg, HWND control) {
+    LRESULT code = SendMessage(control, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+        Window* parent = window(window(control)->parent);
+        auto& list = parent->children;
+        auto me = std::find(list.begin(), list.end(), control);
+        for (auto it = me; it != list.end(); ++it) {
+            if (*it == control || !usable(*it) || (SendMessage(*it, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) continue;
+            set_dialog_focus(dlg, *it);
+            return;
+        }
+        return;
+    }
+    if (code & DLGC_BUTTON) {
+        set_dialog_focus(dlg, control);
+        SendMessage(control, WM_LBUTTONDOWN, 0, 0);
+        SendMessage(control, WM_LBUTTONUP, 0, 0);
+        return;
+    }
+    set_dialog_focus(dlg, control);
+}
+
 HWND dialog_of(HWND hwnd, HWND dlg) {
     for (HWND h = hwnd; h; h = window(h) ? window(h)->parent : 0)
         if (h == dlg) return dlg;
@@ -186,6 +244,19 @@ BOOL IsDialogMessage(HWND hwndDlg, LPMSG lpmsg) {
             return TRUE;
         default:
             break;
+        }
+    }
+    if (lpmsg->message == WM_SYSCHAR ||
+        (lpmsg->message == WM_CHAR && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && lpmsg->wParam > ' ')) {
+        // Alt with a letter, or the letter alone where the focus takes no
+        // characters: the control whose text underlines it.
+        if (HWND target = mnemonic_control(hwndDlg, focus, char(lpmsg->wParam))) {
+            use_mnemonic(hwndDlg, target);
+            return TRUE;
+        }
+        if (lpmsg->message == WM_SYSCHAR) {
+            MessageBeep(0);
+            return TRUE;
         }
     }
     if (lpmsg->message == WM_CHAR) {

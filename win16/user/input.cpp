@@ -21,6 +21,36 @@ void keys(HWND target, uint8_t vk, bool shift) {
     if (shift) post_input(target, WM_KEYUP, VK_SHIFT, 1);
 }
 
+std::string key_name(uint8_t vk) {
+    switch (vk) {
+    case VK_BACK: return "Backspace";
+    case VK_TAB: return "Tab";
+    case VK_RETURN: return "Enter";
+    case VK_ESCAPE: return "Escape";
+    case VK_SPACE: return "Space";
+    case VK_END: return "End";
+    case VK_HOME: return "Home";
+    case VK_LEFT: return "Left";
+    case VK_UP: return "Up";
+    case VK_RIGHT: return "Right";
+    case VK_DOWN: return "Down";
+    case VK_DELETE: return "Delete";
+    default: break;
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+    return std::to_string(vk);
+}
+
+// Where keys go: the focus, else the active window, else a system-modal one.
+HWND key_target() {
+    UserState& s = state();
+    HWND target = accepts_input(s.focus) ? s.focus : (accepts_input(s.active) ? s.active : 0);
+    if (!target && s.system_modal && accepts_input(s.system_modal)) target = s.system_modal;
+    return target;
+}
+
+bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
 }  // namespace
 
 bool InputActions::click(HWND control) {
@@ -36,12 +66,60 @@ bool InputActions::click(HWND control) {
 }
 
 bool InputActions::press_key(uint8_t virtual_key, bool shift) {
-    UserState& s = state();
-    HWND target = accepts_input(s.focus) ? s.focus : (accepts_input(s.active) ? s.active : 0);
-    if (!target && s.system_modal && accepts_input(s.system_modal)) target = s.system_modal;
+    HWND target = key_target();
     if (!target) return false;
     keys(target, virtual_key, shift);
-    kernel::notify(EventKind::input, std::string("key ") + (shift ? "shift+" : "") + std::to_string(virtual_key));
+    kernel::notify(EventKind::input, std::string("key ") + (shift ? "shift+" : "") + key_name(virtual_key));
+    return true;
+}
+
+bool InputActions::press_alt_key(uint8_t virtual_key) {
+    HWND target = key_target();
+    if (!target) return false;
+    // Bit 29 of lParam: the key came with Alt held.
+    const LPARAM with_alt = LPARAM(1) | (LPARAM(1) << 29);
+    post_input(target, WM_SYSKEYDOWN, VK_MENU, with_alt);
+    post_input(target, WM_SYSKEYDOWN, virtual_key, with_alt);
+    post_input(target, WM_SYSKEYUP, virtual_key, with_alt);
+    post_input(target, WM_KEYUP, VK_MENU, 1);
+    kernel::notify(EventKind::input, "key alt+" + key_name(virtual_key));
+    return true;
+}
+
+bool InputActions::type_char(uint8_t ch) {
+    if (ch >= 'a' && ch <= 'z') return press_key(uint8_t(ch - 32), false);
+    if ((ch >= 'A' && ch <= 'Z')) return press_key(ch, true);
+    if ((ch >= '0' && ch <= '9') || ch == ' ') return press_key(ch == ' ' ? VK_SPACE : ch, false);
+    if (ch < 0x20 || ch == 0x7F) return false;
+    HWND target = key_target();
+    if (!target) return false;
+    post_input(target, WM_CHAR, WPARAM(ch), 1);
+    kernel::notify(EventKind::input, std::string("type \"") + char(ch) + "\"");
+    return true;
+}
+
+bool InputActions::mouse(MouseAction action, int x, int y) {
+    UserState& s = state();
+    const auto& spec = s.session.machine.spec();
+    if (x < 0 || y < 0 || x >= spec.screen_width || y >= spec.screen_height) return false;
+    POINT at{INT16(x), INT16(y)};
+    s.cursor = at;
+    HWND target = window(s.capture) ? s.capture : WindowFromPoint(at);
+    Window* w = window(target);
+    if (!w || target == s.desktop || !accepts_input(target)) return false;
+    RECT client = client_rect_screen(*w);
+    // The frame and caption take no clicks here: windows are not moved.
+    if (target != s.capture && !inside(client, at)) return action == MouseAction::move;
+    LPARAM where = MAKELPARAM(WORD(INT16(x - client.left)), WORD(INT16(y - client.top)));
+    if (action == MouseAction::left_down) s.key_down[VK_LBUTTON] = true;
+    if (action == MouseAction::left_up) s.key_down[VK_LBUTTON] = false;
+    WPARAM buttons = s.key_down[VK_LBUTTON] ? MK_LBUTTON : 0;
+    UINT message = action == MouseAction::move ? WM_MOUSEMOVE : action == MouseAction::left_down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    post_input(target, message, buttons, where);
+    // Moves are too many to tell.
+    if (action != MouseAction::move)
+        kernel::notify(EventKind::input, std::string(action == MouseAction::left_down ? "mouse down" : "mouse up") +
+                                             " at " + std::to_string(x) + "," + std::to_string(y) + " on " + describe(target));
     return true;
 }
 

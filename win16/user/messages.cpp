@@ -210,10 +210,13 @@ void WaitMessage(void) {
 }
 
 BOOL TranslateMessage(const MSG* lpmsg) {
-    if (!lpmsg || lpmsg->message != WM_KEYDOWN) return FALSE;
+    if (!lpmsg || (lpmsg->message != WM_KEYDOWN && lpmsg->message != WM_SYSKEYDOWN)) return FALSE;
     UserState& s = state();
     UINT vk = lpmsg->wParam & 0xFF;
     bool shift = s.key_down[VK_SHIFT];
+    bool alt = lpmsg->message == WM_SYSKEYDOWN;
+    // With Alt, letters and digits make the system characters of mnemonics.
+    if (alt && !((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return FALSE;
     int ch = -1;
     if (vk >= 'A' && vk <= 'Z') ch = shift ? int(vk) : int(vk + 32);
     else if (vk >= '0' && vk <= '9') ch = int(vk);
@@ -226,7 +229,7 @@ BOOL TranslateMessage(const MSG* lpmsg) {
     Task* t = current_task();
     if (!t) return FALSE;
     // The character comes right after its key, before anything else queued.
-    t->posted.push_front(MSG{lpmsg->hwnd, WM_CHAR, WPARAM(ch), lpmsg->lParam, lpmsg->time, lpmsg->pt});
+    t->posted.push_front(MSG{lpmsg->hwnd, UINT(alt ? WM_SYSCHAR : WM_CHAR), WPARAM(ch), lpmsg->lParam, lpmsg->time, lpmsg->pt});
     return TRUE;
 }
 

@@ -299,6 +299,13 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             return {RunEnd::stuck, why};
         }
         uint64_t due = hooks_.next_timer_due();
+        if (!clock().simulated()) {
+            // A person may be at the screen: the driver waits for them until
+            // the next timer is due or the time runs out, whichever is first.
+            uint64_t now = clock().now();
+            uint64_t until = std::min(due, time_limit_ms + 1);
+            if (hooks_.wait_for_input(until > now ? until - now : 0)) continue;
+        }
         if (due != UINT64_MAX) {
             if (clock().simulated()) {
                 clock().advance_to(due);

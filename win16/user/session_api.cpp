@@ -135,6 +135,13 @@ Result<void> Session::write_screenshot(const std::string& host_path, uint16_t wi
     return {};
 }
 
+ScreenPixels Session::screen() {
+    HostBinding bind(*this);
+    user::state();  // the desktop is painted from the first moment
+    const gdi::Framebuffer& fb = gdi::screen();
+    return ScreenPixels{fb.width, fb.height, fb.pixels.data()};
+}
+
 void Session::note(const std::string& text) {
     HostBinding bind(*this);
     kernel::notify(EventKind::note, text);

@@ -23,6 +23,9 @@ public:
     virtual LRESULT deliver_sent(SentMessage& message) = 0;
     virtual bool idle() = 0;  // true when the driver gave input
     virtual bool driver_gave_up() = 0;
+    // Real time only: the driver waits for a person, at most `timeout_ms`;
+    // false when it does not wait.
+    virtual bool wait_for_input(uint64_t timeout_ms) = 0;
     virtual void poll() = 0;
     virtual uint64_t next_timer_due() = 0;  // UINT64_MAX: no timer
     virtual std::string describe_waiting() = 0;

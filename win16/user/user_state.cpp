@@ -94,6 +94,9 @@ bool UserState::idle() {
 }
 
 bool UserState::driver_gave_up() { return session.driver && session.driver->gave_up(); }
+bool UserState::wait_for_input(uint64_t timeout_ms) {
+    return session.driver && session.driver->wait_for_input(timeout_ms);
+}
 
 void UserState::poll() {
     if (!session.driver || !session.driver->wants_polls()) return;

@@ -86,6 +86,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
     LRESULT deliver_sent(SentMessage& message) override;
     bool idle() override;
     bool driver_gave_up() override;
+    bool wait_for_input(uint64_t timeout_ms) override;
     void poll() override;
     uint64_t next_timer_due() override;
     std::string describe_waiting() override;

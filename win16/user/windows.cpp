@@ -437,11 +437,17 @@ HWND SetActiveWindow(HWND hwnd) {
     if (w->parent) hwnd = top_level_of(hwnd);
     w = window(hwnd);
     if (hwnd == old) return old;
+    // The old window no longer counts as active while it repaints its frame,
+    // so that its caption turns inactive (also in another program's window).
+    s.active = hwnd;
     if (Window* o = window(old)) {
         send(old, WM_NCACTIVATE, FALSE, 0);
         if (window(old)) send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, (o->style & WS_MINIMIZE) ? 1 : 0));
     }
-    if (!window(hwnd)) return old;
+    if (!window(hwnd)) {
+        if (s.active == hwnd) s.active = 0;
+        return old;
+    }
     s.active = hwnd;
     bring_to_top(hwnd);
     send(hwnd, WM_NCACTIVATE, TRUE, 0);

@@ -102,6 +102,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The screen's pixels, 0x00RRGGBB row by row from the top.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    const uint32_t* pixels = nullptr;
+};
+
+// An RGB PNG of `width` x `height` pixels (0x00RRGGBB, rows `stride` pixels
+// apart); empty when it cannot be made.
+std::vector<uint8_t> encode_png(const uint32_t* pixels, size_t stride, int width, int height);
+
 // One boot of Windows on a machine: its file handles, memory, atoms, profile
 // cache and everything else that a restart starts afresh.
 class Session {
@@ -148,6 +159,9 @@ public:
     // task waits; real time follows the wall clock.
     void set_simulated_time(bool simulated);
     uint64_t now_ms();
+    // The screen as it is now; good until a task of the session next runs,
+    // so read it from the driver's calls.
+    ScreenPixels screen();
     // The screen (or one window of it, by handle) as a PNG file.
     Result<void> write_screenshot(const std::string& host_path, uint16_t window = 0);
     // A remark for the observers (a driver's note, say), stamped with the clock.

@@ -64,6 +64,8 @@ struct Snapshot {
     const WindowView* input_window() const;
 };
 
+enum class MouseAction { move, left_down, left_up };
+
 // What a person can do. Each call posts the input a person's mouse or
 // keyboard would produce; the programs react when they next take messages.
 // False when the action is impossible (a disabled control, say).
@@ -72,6 +74,16 @@ public:
     virtual ~UserInput() = default;
     virtual bool click(HWND control) = 0;
     virtual bool press_key(uint8_t virtual_key, bool shift = false) = 0;
+    // The key with Alt held (Alt with a mnemonic, say): the system keys
+    // that the dialog manager takes.
+    virtual bool press_alt_key(uint8_t virtual_key) = 0;
+    // A character typed into the window with the focus. Letters, digits
+    // and space come as their keys; the others as the character alone.
+    virtual bool type_char(uint8_t ch) = 0;
+    // The mouse at a screen position: moved there, or its left button
+    // pressed or let go there. The window under it takes it in its client
+    // coordinates, or the window that captured the mouse.
+    virtual bool mouse(MouseAction action, int x, int y) = 0;
     // Focuses an edit field, selects its text and types over it.
     virtual bool type_text(HWND edit, const std::string& text) = 0;
     // The Close command of a window's system menu.
@@ -93,6 +105,15 @@ public:
     // fit the run): the session then ends at once, rather than waiting on
     // timers for input that will never come.
     virtual bool gave_up() const { return false; }
+    // In real time, when on_idle gave nothing: a driver that a person plays
+    // holds the session here, without spinning, until input may have come or
+    // `timeout_ms` has passed (the next timer, the time limit). True when it
+    // waited, and on_idle is asked again; false (the default) when it has
+    // nothing to wait for.
+    virtual bool wait_for_input(uint64_t timeout_ms) {
+        (void)timeout_ms;
+        return false;
+    }
     virtual void on_poll(const Snapshot& snapshot, UserInput& input) {
         (void)snapshot;
         (void)input;

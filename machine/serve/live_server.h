@@ -1,0 +1,40 @@
+// The live screen's web server: the page, its stream of updates, the input
+// it sends, and a screenshot. Every request must carry the token of the
+// printed address; nothing is served without it.
+//
+//   GET  /?token=T              the page
+//   GET  /app.js?token=T, /app.css?token=T
+//   GET  /events?token=T        server-sent events (page_events.h)
+//   POST /input?token=T         lines of input (live_input.h); 204, 400 for a
+//                               fault, 409 once the run has ended
+//   GET  /screen.png?token=T    the screen now, as a PNG file
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "machine/serve/address.h"
+#include "machine/serve/live_state.h"
+#include "win16/result.h"
+
+namespace machine::serve {
+
+class LiveServer {
+public:
+    // Listens on `address` (port 0: a free one) and serves on threads of its own.
+    static win16::Result<std::unique_ptr<LiveServer>> start(const ServeAddress& address, LiveState& state,
+                                                            std::string token);
+    ~LiveServer();  // stops serving and waits for the server's threads
+    LiveServer(const LiveServer&) = delete;
+    LiveServer& operator=(const LiveServer&) = delete;
+
+    int port() const;
+
+    struct Impl;
+
+private:
+    explicit LiveServer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace machine::serve

@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""The live screen in a real browser: headless Chromium, driven through
+Selenium and chromedriver, plays LVDEMO on `lvsetup run --serve` as a person
+would, finding what to click by reading the page's canvas.
+
+    browser_test.py LVSETUP WORKDIR demo [--page-shot PNG]
+    browser_test.py LVSETUP WORKDIR token
+
+Exit status 0 when the test passed, 1 when it failed, 77 when the browser or
+Selenium is not installed (tools/ensure-packages installs them).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+SKIP = 77
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    print("skipped: Debian's python3-selenium is not installed")
+    sys.exit(SKIP)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, seconds=20):
+    """probe() until it gives something true; that, or a failure naming `what`."""
+    until = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > until:
+            raise Failure(f"gave up waiting for {what}")
+        time.sleep(0.1)
+
+
+class Run:
+    """lvsetup run --serve 0 of LVDEMO on a fresh machine with two floppies."""
+
+    def __init__(self, lvsetup, workdir):
+        self.workdir = workdir
+        machine = os.path.join(workdir, "machine")
+        shutil.rmtree(workdir, ignore_errors=True)
+        os.makedirs(workdir)
+        floppies = []
+        for name in ("DISK1", "DISK2"):
+            path = os.path.join(workdir, name)
+            os.makedirs(path)
+            floppies += ["--floppy", path]
+        subprocess.run([lvsetup, "machine", "new", machine, *floppies], check=True, stdout=subprocess.DEVNULL)
+        self.transcript = os.path.join(workdir, "transcript.txt")
+        self.stderr = open(os.path.join(workdir, "lvsetup.err"), "w+")
+        self.process = subprocess.Popen(
+            [lvsetup, "run", "--machine", machine, "--serve", "0", "--transcript", self.transcript, "LVDEMO"],
+            stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.url = wait_for("the address lvsetup prints", self._printed_url, 15)
+        self.base = self.url.split("/?")[0]
+        self.token = self.url.split("token=")[1]
+        self.machine = machine
+
+    def _printed_url(self):
+        self.stderr.seek(0)
+        found = re.search(r"served at (http://\S+)", self.stderr.read())
+        return found.group(1) if found else None
+
+    def status(self, path, data=None):
+        request = urllib.request.Request(self.base + path, data=data)
+        try:
+            with urllib.request.urlopen(request, timeout=10) as reply:
+                return reply.status
+        except urllib.error.HTTPError as e:
+            return e.code
+
+    def finish(self, seconds=20):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("lvsetup did not end after the run")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stderr.close()
+
+
+def browser(profile_dir):
+    chromium = os.environ.get("LV_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
+    chromedriver = os.environ.get("LV_CHROMEDRIVER") or shutil.which("chromedriver")
+    if not chromium or not chromedriver:
+        print("skipped: Debian's chromium and chromium-driver are not installed")
+        sys.exit(SKIP)
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 f"--user-data-dir={profile_dir}", "--window-size=1900,1300"):
+        options.add_argument(flag)
+    # Chromium will not start as root with its sandbox; nobody else needs this.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+
+
+# Runs in the page: what the canvas shows, found as a person's eye finds it.
+READ_SCREEN = r"""
+const canvas = document.getElementById('screen');
+const w = canvas.width, h = canvas.height;
+const d = canvas.getContext('2d').getImageData(0, 0, w, h).data;
+const is = (x, y, rgb) => { const i = (y * w + x) * 4; return d[i] === rgb[0] && d[i + 1] === rgb[1] && d[i + 2] === rgb[2]; };
+const NAVY = [0, 0, 128], WHITE = [255, 255, 255], BLACK = [0, 0, 0], FACE = [192, 192, 192];
+let hash = 2166136261;
+for (let i = 0; i < d.length; i += 4) hash = Math.imul(hash ^ (d[i] << 16 | d[i + 1] << 8 | d[i + 2]), 16777619) >>> 0;
+// The caption of the active window: the navy band.
+let cap = null;
+for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) if (is(x, y, NAVY)) {
+  if (!cap) cap = {left: x, top: y, right: x, bottom: y};
+  cap.left = Math.min(cap.left, x); cap.right = Math.max(cap.right, x); cap.bottom = Math.max(cap.bottom, y);
+}
+if (!cap) return {hash, caption: null};
+// The caption is the band's first rows; the frame below it is navy too.
+let capBottom = cap.top;
+while (capBottom + 1 < h && is(Math.floor((cap.left + cap.right) / 2), capBottom + 1, NAVY)) ++capBottom;
+// The client area: white from just below the caption.
+const cx = cap.left + 6;
+let top = capBottom + 1; while (top < h && !is(cx, top, WHITE)) ++top;
+let bottom = top; while (bottom + 1 < h && !is(cx, bottom + 1, NAVY) && !is(cx, bottom + 1, BLACK)) ++bottom;
+// An edit field: the first long black line in the client area.
+let edit = null;
+for (let y = top; y <= bottom && !edit; ++y) {
+  let run = 0;
+  for (let x = cap.left; x <= cap.right; ++x) {
+    run = is(x, y, BLACK) ? run + 1 : 0;
+    if (run >= 100) { let start = x - run + 1, end = x; while (end + 1 <= cap.right && is(end + 1, y, BLACK)) ++end;
+      edit = {left: start, top: y, right: end}; break; }
+  }
+}
+// Push buttons: faces of button grey, as boxes.
+const seen = new Uint8Array(w * h), buttons = [];
+for (let y = top; y <= bottom; ++y) for (let x = cap.left; x <= cap.right; ++x) {
+  if (seen[y * w + x] || !is(x, y, FACE)) continue;
+  let box = {left: x, top: y, right: x, bottom: y}, stack = [[x, y]]; seen[y * w + x] = 1;
+  while (stack.length) {
+    const [px, py] = stack.pop();
+    box.left = Math.min(box.left, px); box.right = Math.max(box.right, px);
+    box.top = Math.min(box.top, py); box.bottom = Math.max(box.bottom, py);
+    for (const [nx, ny] of [[px + 1, py], [px - 1, py], [px, py + 1], [px, py - 1]])
+      if (nx >= cap.left && nx <= cap.right && ny >= top && ny <= bottom && !seen[ny * w + nx] && is(nx, ny, FACE)) {
+        seen[ny * w + nx] = 1; stack.push([nx, ny]); }
+  }
+  if (box.right - box.left >= 30 && box.bottom - box.top >= 12) buttons.push(box);
+}
+buttons.sort((a, b) => a.left - b.left);
+return {hash, caption: {left: cap.left, top: cap.top, right: cap.right, bottom: capBottom},
+        client: {top, bottom}, edit, buttons};
+"""
+
+
+class Page:
+    def __init__(self, driver, run):
+        self.driver = driver
+        self.run = run
+
+    def open(self):
+        self.driver.get(self.run.url)
+        self.canvas = self.driver.find_element(By.ID, "screen")
+
+    def screen(self):
+        return self.driver.execute_script(READ_SCREEN)
+
+    def transcript(self):
+        return self.driver.find_element(By.ID, "transcript").text
+
+    def phase(self):
+        return self.driver.find_element(By.ID, "state").get_attribute("data-phase")
+
+    def click_screen(self, x, y):
+        """A click at a pixel of the machine's screen, wherever the zoom puts it."""
+        width = self.canvas.size["width"]
+        height = self.canvas.size["height"]
+        zoom = width / int(self.canvas.get_attribute("width"))
+        dx = (x + 0.5) * zoom - width / 2
+        dy = (y + 0.5) * zoom - height / 2
+        ActionChains(self.driver).move_to_element_with_offset(self.canvas, int(dx), int(dy)).click().perform()
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def drive_button(self, letter, disk):
+        return self.driver.find_element(By.CSS_SELECTOR, f'button[data-drive="{letter}"][data-disk="{disk}"]')
+
+    def drive_holds(self):
+        return self.driver.find_element(By.CSS_SELECTOR, ".drive-holds").text
+
+
+def demo(run, page_shot):
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            page = Page(driver, run)
+            page.open()
+            dialog = wait_for("the dialog on the canvas", lambda: (lambda s: s if s["caption"] and s["edit"] and len(s["buttons"]) == 2 else None)(page.screen()))
+            wait_for("the state to say the run waits", lambda: page.phase() == "waiting")
+            check("Lumivex Demo" in page.transcript(), "the transcript shows the dialog")
+
+            # Into the name field, by mouse; then the keyboard.
+            edit = dialog["edit"]
+            page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
+            page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
+            ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+            ActionChains(driver).key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
+            wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
+            check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
+                  "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
+            typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
+
+            # Floppies, from the drive panel.
+            check(page.drive_holds() == "no disk in it", "drive A: starts empty")
+            page.drive_button("A", 2).click()
+            wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
+            page.drive_button("A", 0).click()
+            wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
+            page.drive_button("A", 1).click()
+            wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
+            check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
+            check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
+            if page_shot:
+                driver.execute_script("window.scrollTo(0, 0)")
+                time.sleep(0.3)
+                driver.save_screenshot(page_shot)
+
+            # The page goes away and comes back: the run went on without it,
+            # and shows the same screen.
+            before = page.screen()["hash"]
+            driver.get("about:blank")
+            time.sleep(1.0)
+            check(run.process.poll() is None, "closing the page left the run going")
+            page.open()
+            wait_for("the same screen again", lambda: page.screen()["hash"] == before)
+            check(typed["hash"] == before, "nothing changed while the page was away")
+
+            # OK, found on the canvas, by mouse.
+            ok = dialog["buttons"][0]
+            page.click_screen((ok["left"] + ok["right"]) // 2, (ok["top"] + ok["bottom"]) // 2)
+            wait_for("the message box", lambda: "A very warm welcome, Ada!" in page.transcript())
+            box = wait_for("the message box on the canvas",
+                           lambda: (lambda s: s if s["caption"] and s["caption"] != dialog["caption"] else None)(page.screen()))
+            check(len(box["buttons"]) == 1, "the message box has its OK button")
+            page.keys(Keys.ENTER)
+            wait_for("the end of the run", lambda: page.phase() == "ended")
+            check("ran to its end" in driver.find_element(By.ID, "state").text, "the state tells how the run ended")
+            check("LastName=Ada" in page.transcript(), "the transcript shows the profile written")
+        finally:
+            driver.quit()
+    # With the page closed, lvsetup ends by itself.
+    check(run.finish() == 0, "lvsetup run ended with status 0")
+    ini = os.path.join(run.machine, "drive_c", "WINDOWS", "LVDEMO.INI")
+    with open(ini, encoding="latin-1") as f:
+        check("LastName=Ada" in f.read(), "LVDEMO.INI holds the name typed in the browser")
+
+
+def token(run):
+    wrong = "0" * len(run.token)
+    for path in ("/", "/?token=" + wrong, "/app.js", "/events", "/screen.png", "/events?token="):
+        check(run.status(path) == 403, f"GET {path} without the token is refused")
+    check(run.status("/input?token=" + wrong, b"key Escape") == 403, "input with a wrong token is refused")
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            driver.get(run.base + "/")
+            check("Forbidden" in driver.page_source, "the browser is shown the refusal")
+            check(not driver.find_elements(By.ID, "screen"), "and no screen")
+        finally:
+            driver.quit()
+    check(run.process.poll() is None, "the refused requests did not touch the run")
+    check(run.status("/input?token=" + run.token, b"key Escape") == 204, "the right token is taken")
+    check(run.finish() == 0, "lvsetup run ended with status 0")
+    with open(run.transcript, encoding="latin-1") as f:
+        text = f.read()
+    check(text.count("input:") == 1, "only the input with the token reached the session")
+
+
+def main():
+    if len(sys.argv) < 4 or sys.argv[3] not in ("demo", "token"):
+        print(__doc__)
+        return 2
+    lvsetup, workdir, which = sys.argv[1:4]
+    page_shot = sys.argv[5] if len(sys.argv) > 5 and sys.argv[4] == "--page-shot" else None
+    run = Run(lvsetup, workdir)
+    try:
+        demo(run, page_shot) if which == "demo" else token(run)
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        run.stderr.seek(0)
+        print(run.stderr.read())
+        return 1
+    finally:
+        run.close()
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,125 @@
+// The session's side of the live screen: what a page is sent (the whole
+// screen first, then only what changed), and input given at the polls of a
+// program busy with a long operation.
+#include <windows.h>
+
+#include <cstring>
+
+#include "machine/serve/live_driver.h"
+#include "machine/serve/live_state.h"
+#include "support/dialog_builder.h"
+#include "support/task_test.h"
+
+namespace {
+
+using namespace machine::serve;
+using namespace std::chrono_literals;
+
+TEST(LiveStateUpdates, APageGetsTheWholeScreenThenOnlyWhatChanged) {
+    LiveState state;
+    std::vector<uint32_t> screen(640 * 480, 0xC0C0C0);
+    state.publish_screen(win16::ScreenPixels{640, 480, screen.data()});
+    state.add_transcript("[      0.000] program started: LVDEMO");
+
+    PageCursor page;
+    PageUpdate update;
+    ASSERT_TRUE(state.next_update(page, update, 0ms));
+    EXPECT_EQ(update.width, 640);
+    ASSERT_EQ(update.patches.size(), 1u);
+    EXPECT_EQ(update.patches[0].rect, (PixelRect{0, 0, 640, 480}));
+    EXPECT_EQ(update.transcript.size(), 1u);
+    ASSERT_TRUE(update.state);
+    EXPECT_EQ(update.state->phase, Phase::starting);
+
+    // The same pixels again are no news; a caret's worth is one tile.
+    state.publish_screen(win16::ScreenPixels{640, 480, screen.data()});
+    ASSERT_TRUE(state.next_update(page, update, 0ms));
+    EXPECT_TRUE(update.patches.empty());
+    EXPECT_TRUE(update.transcript.empty());
+    screen[200 * 640 + 300] = 0;
+    state.publish_screen(win16::ScreenPixels{640, 480, screen.data()});
+    ASSERT_TRUE(state.next_update(page, update, 0ms));
+    EXPECT_EQ(update.width, 0);
+    ASSERT_EQ(update.patches.size(), 1u);
+    EXPECT_EQ(update.patches[0].rect, (PixelRect{288, 192, 16, 16}));
+    EXPECT_EQ(update.patches[0].pixels[8 * 16 + 12], 0u);
+
+    // A page that comes later starts with the whole screen as it is now.
+    PageCursor later;
+    ASSERT_TRUE(state.next_update(later, update, 0ms));
+    ASSERT_EQ(update.patches.size(), 1u);
+    EXPECT_EQ(update.patches[0].pixels, screen);
+
+    // Once the run has ended nothing takes input, and stopping ends streams.
+    EXPECT_TRUE(state.queue_input({LiveInput{}}));
+    state.publish_state(RunState{Phase::ended, "the program ran to its end", true});
+    EXPECT_FALSE(state.has_input());
+    EXPECT_FALSE(state.queue_input({LiveInput{}}));
+    state.stop();
+    EXPECT_FALSE(state.next_update(later, update, 1s));
+}
+
+TEST(LiveStateUpdates, MouseMovesFoldIntoTheLastBeforeOtherInput) {
+    LiveState state;
+    auto lines = parse_input_lines("mouse down 1 1\nmouse move 2 2\nmouse move 3 3\nmouse move 4 4\nmouse up 4 4\n");
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(state.queue_input(lines.value()));
+    std::vector<int> xs;
+    while (auto in = state.take_input()) xs.push_back(in->x);
+    EXPECT_EQ(xs, (std::vector<int>{1, 4, 4}));
+}
+
+class LiveDriverRun : public lvtest::TaskTest {
+protected:
+    LiveDriverRun() {
+        driver.set_session(session_.get());
+        session_->set_driver(&driver);
+        session_->add_observer(&driver);
+    }
+    LiveState state;
+    LiveDriver driver{state};
+};
+
+// A status window's pump polls between the steps of its work: Escape from
+// the page comes in at a poll, and the page sees the window meanwhile.
+TEST_F(LiveDriverRun, InputComesInAtThePollsOfALongOperation) {
+    static int done = 0;
+    static bool cancelled = false;
+    done = 0;
+    cancelled = false;
+    ASSERT_TRUE(state.queue_input({parse_input_line("key Escape").value()}));
+    run_program([&] {
+        lvtest::DialogBuilder b("Copying", 120, 50, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+        b.button(IDCANCEL, "Cancel", 40, 30);
+        auto bytes = b.bytes();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes.size()));
+        std::memcpy(GlobalLock(mem), bytes.data(), bytes.size());
+        HWND status = CreateDialogIndirect(GetCurrentTask(), GlobalLock(mem), 0, [](HWND, UINT m, WPARAM w, LPARAM) -> BOOL {
+            if (m == WM_COMMAND && w == IDCANCEL) cancelled = true;
+            return m == WM_COMMAND;
+        });
+        SetFocus(GetDlgItem(status, IDCANCEL));
+        for (; done < 1000 && !cancelled; ++done) {
+            MSG msg;
+            while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+                if (!IsDialogMessage(status, &msg)) DispatchMessage(&msg);
+        }
+        DestroyWindow(status);
+        GlobalFree(mem);
+    });
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(done, 1000);
+    EXPECT_TRUE(log_.contains(win16::EventKind::input, "key Escape"));
+
+    PageCursor page;
+    PageUpdate update;
+    ASSERT_TRUE(state.next_update(page, update, 0ms));
+    EXPECT_EQ(update.width, 640);  // the screen was published at a poll
+    ASSERT_TRUE(update.state);
+    EXPECT_EQ(update.state->phase, Phase::running);
+    bool started = false;
+    for (const std::string& line : update.transcript) started |= line.find("program started") != std::string::npos;
+    EXPECT_TRUE(started);
+}
+
+}  // namespace
