@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/runner.h"
+
 namespace machine {
 class FrontEnd;
 }
@@ -14,9 +16,23 @@ namespace lvsetup {
 
 using Args = std::vector<std::string>;
 
+// The longest session clock a run may be given: a week.
+inline constexpr uint64_t kMaxTimeLimit = 7 * 24 * 3600;
+
 int machine_command(const Args& args);
 int run_command(const Args& args);
 int install_command(const Args& args);
+
+// The options shared by the commands that run a program on a machine.
+struct RunChoices {
+    machine::RunOptions options;
+    std::string serve;  // --serve's address, empty for none
+    int exit_code = 0;  // when an option was refused
+};
+enum class RunOptionResult { taken, not_mine, refused };
+RunOptionResult take_run_option(const Args& args, size_t& i, RunChoices& choices, const std::string& command);
+// A usage error's exit code when the options do not go together, else 0.
+int check_run_choices(const RunChoices& choices, const std::string& command);
 
 // Makes the setup program (module KLBSETUP) known to the platform.
 void register_setup_program();

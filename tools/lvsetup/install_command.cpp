@@ -15,6 +15,7 @@
 #include "machine/machine_file.h"
 #include "machine/media.h"
 #include "machine/new_machine.h"
+#include "machine/front_end.h"
 #include "machine/runner.h"
 
 namespace lvsetup {
@@ -41,7 +42,14 @@ restart to its end. Options:
   --shots DIR        a PNG screenshot of every dialog and of the end in DIR
   --report FILE      write what the installation did as JSON to FILE
   --real-time        let the clock follow the wall clock
-  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400)
+  --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400,
+                     at most 604800)
+  --serve [ADDR:]PORT
+                     a person plays the installation in a web browser, in
+                     real time: the screen, the drives with the floppies to
+                     insert and eject, and the transcript at the printed
+                     address (loopback unless ADDR is given), whose token
+                     the page needs
 At the end a summary goes to standard output: the target directory, the
 files installed per directory, the profile entries written, the Program
 Manager items added, the font manager's outcome and the Windows restarts.
@@ -60,7 +68,8 @@ bool write_file(const std::string& path, const std::string& text) {
 }  // namespace
 
 int install_command(const Args& args) {
-    machine::RunOptions options;
+    RunChoices choices;
+    machine::RunOptions& options = choices.options;
     std::string media_dir, report_file, layout_name;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string v;
@@ -69,28 +78,16 @@ int install_command(const Args& args) {
             std::fputs(kInstallHelp, stdout);
             return 0;
         }
-        if (take_option(args, i, "--machine", v)) options.machine_dir = v;
-        else if (take_option(args, i, "--media", v)) media_dir = v;
+        RunOptionResult r = take_run_option(args, i, choices, "install");
+        if (r == RunOptionResult::refused) return choices.exit_code;
+        if (r == RunOptionResult::taken) continue;
+        if (take_option(args, i, "--media", v)) media_dir = v;
         else if (take_option(args, i, "--layout", v)) layout_name = v;
-        else if (take_option(args, i, "--answers", v)) options.answers_file = v;
-        else if (take_option(args, i, "--record", v)) options.record_file = v;
-        else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
-        else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
         else if (take_option(args, i, "--report", v)) report_file = v;
-        else if (take_option(args, i, "--time-limit", v)) {
-            char* end = nullptr;
-            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || v[0] == '-' || *end || s == 0 || s > 7ull * 24 * 3600)
-                return usage_error("--time-limit takes a number of seconds, 1 to 604800", "install");
-            options.time_limit_ms = s * 1000;
-        } else if (a == "--unattended") options.unattended = true;
-        else if (a == "--real-time") options.real_time = true;
         else return usage_error("unknown argument " + a, "install");
     }
-    if (options.machine_dir.empty()) return usage_error("install needs --machine DIR", "install");
+    if (int bad = check_run_choices(choices, "install")) return bad;
     if (media_dir.empty()) return usage_error("install needs --media DIST", "install");
-    if (options.unattended && !options.answers_file.empty())
-        return usage_error("--answers and --unattended exclude each other", "install");
     machine::MediaLayout forced{};
     bool force = !layout_name.empty();
     if (layout_name == "floppy") forced = machine::MediaLayout::floppy;
@@ -154,7 +151,14 @@ int install_command(const Args& args) {
     machine::InstallRecorder recorder;
     options.program = command.value();
     options.observers.push_back(&recorder);
+    std::unique_ptr<machine::FrontEnd> live;
+    if (!choices.serve.empty()) {
+        int exit_code = 0;
+        if (!(live = start_live_screen(choices.serve, "install", exit_code))) return exit_code;
+        options.front_end = live.get();
+    }
     auto report = machine::run_on_machine(options);
+    if (live) finish_live_screen(*live);
     if (!report) {
         std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
         return 1;

@@ -11,7 +11,6 @@ namespace {
 
 // A run's clock need go no further; a bound also keeps a program that polls
 // for ever from holding the machine for days of simulated time.
-constexpr uint64_t kMaxTimeLimit = 7 * 24 * 3600;
 
 const char* const kRunHelp = R"(usage: lvsetup run --machine DIR [options] PROGRAM [ARGS...]
 
@@ -43,38 +42,26 @@ output that could not be written in full), 2 for a usage error.
 }  // namespace
 
 int run_command(const Args& args) {
-    machine::RunOptions options;
-    std::string serve;
+    RunChoices choices;
+    machine::RunOptions& options = choices.options;
     size_t i = 0;
     for (; i < args.size(); ++i) {
-        std::string v;
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kRunHelp, stdout);
             return 0;
         }
-        if (take_option(args, i, "--machine", v)) options.machine_dir = v;
-        else if (take_option(args, i, "--answers", v)) options.answers_file = v;
-        else if (take_option(args, i, "--record", v)) options.record_file = v;
-        else if (take_option(args, i, "--transcript", v)) options.transcript_file = v;
-        else if (take_option(args, i, "--shots", v)) options.shots_dir = v;
-        else if (take_option(args, i, "--serve", v)) serve = v;
-        else if (take_option(args, i, "--time-limit", v)) {
-            uint64_t seconds = 0;
-            if (!machine::parse_number(v, kMaxTimeLimit, seconds) || seconds == 0)
-                return usage_error("--time-limit takes a number of seconds from 1 to 604800 (a week)", "run");
-            options.time_limit_ms = seconds * 1000;
-        } else if (a == "--unattended") options.unattended = true;
-        else if (a == "--real-time") options.real_time = true;
-        else if (a.rfind("--", 0) == 0) return usage_error("unknown option " + a, "run");
-        else break;
+        RunOptionResult r = take_run_option(args, i, choices, "run");
+        if (r == RunOptionResult::refused) return choices.exit_code;
+        if (r == RunOptionResult::taken) continue;
+        if (a.rfind("--", 0) == 0) return usage_error("unknown option " + a, "run");
+        break;
     }
-    if (options.machine_dir.empty()) return usage_error("run needs --machine DIR", "run");
+    if (int bad = check_run_choices(choices, "run")) return bad;
     if (i >= args.size()) return usage_error("run needs a PROGRAM", "run");
     options.program = args[i++];
     for (; i < args.size(); ++i) options.arguments += (options.arguments.empty() ? "" : " ") + args[i];
-    if (!serve.empty() && (options.unattended || !options.answers_file.empty()))
-        return usage_error("--serve is played by a person: no --answers or --unattended with it", "run");
+    const std::string& serve = choices.serve;
     std::unique_ptr<machine::FrontEnd> live;
     if (!serve.empty()) {
         int exit_code = 0;
