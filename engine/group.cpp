@@ -215,10 +215,10 @@ BOOL installGROUP_files(LPKVINSTALL ped, INT16 eGroup) {
     runDirectives(ped, cSection, cScript, IDS_INI_KEY_PREFIX, FALSE);
     runDirectives(ped, cSection, cScript, IDS_MUL_KEY_PREFIX, TRUE);
 
-    // The group's libraries do not decide its outcome: each failure has been
-    // shown where it happened.
-    InstallLanguageDlls(cScript, eGroup, languageName(g_eLanguage), NULL, NULL, ped);
-    return TRUE;
+    // A library that is not installed fails the group, as a file does (its
+    // failure has been shown, or the user cancelled its disk prompt): else
+    // the installation would end as a success without it.
+    return InstallLanguageDlls(cScript, eGroup, languageName(g_eLanguage), NULL, NULL, ped);
 }
 
 }  // extern "C"

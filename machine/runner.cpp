@@ -11,6 +11,7 @@
 #include "machine/front_end.h"
 #include "machine/machine_file.h"
 #include "machine/programs.h"
+#include "machine/progress_line.h"
 #include "machine/screenshots.h"
 #include "machine/script_driver.h"
 #include "machine/transcript.h"
@@ -107,7 +108,10 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     std::unique_ptr<ScreenshotDriver> shots;
     if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(player, options.shots_dir);
     if (shots && shots->failure()) return win16::make_error(*shots->failure());
-    win16::Driver& driver = shots ? static_cast<win16::Driver&>(*shots) : player;
+    win16::Driver& shown = shots ? static_cast<win16::Driver&>(*shots) : player;
+    std::unique_ptr<ProgressLine> progress;
+    if (options.progress_line) progress = std::make_unique<ProgressLine>(shown, stderr);
+    win16::Driver& driver = progress ? static_cast<win16::Driver&>(*progress) : shown;
     auto note = [&](uint64_t time_ms, const std::string& text) {
         if (transcript) transcript->note(time_ms, text);
         if (front) front->note(time_ms, text);
@@ -122,6 +126,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         session->set_driver(&driver);
         script.set_session(session.get());
         if (shots) shots->set_session(session.get());
+        if (progress) progress->set_session(session.get());
         if (transcript) session->add_observer(transcript.get());
         if (!options.record_file.empty()) session->add_observer(&recorder);
         for (win16::Observer* o : options.observers) session->add_observer(o);
@@ -155,6 +160,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (front) front->run_ended(report.ok, report.message);
         break;
     }
+    if (progress) progress->finish();
     // Nothing asked for may be lost without a word.
     if (!options.record_file.empty()) {
         auto written = recorder.write(options.record_file);

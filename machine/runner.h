@@ -28,6 +28,8 @@ struct RunOptions {
     std::string transcript_file;  // "-" for standard output
     std::string shots_dir;        // screenshots of every dialog and of the end
     bool real_time = false;
+    // A one-line progress of the installation on standard error.
+    bool progress_line = false;
     // More onlookers of every session (an installation's record, say).
     std::vector<win16::Observer*> observers;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;

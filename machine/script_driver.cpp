@@ -93,17 +93,20 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     const win16::WindowView* w = snapshot.input_window();
     if (!w || !(w->is_dialog || w->is_message_box)) return false;
     std::string key = answer_key(*w);
-    const Answer* a = answers_ ? answers_->find(key, w->occurrence) : nullptr;
+    const Answer* section = answers_ ? answers_->find(key, w->occurrence) : nullptr;
     int& times = answered_[{w->hwnd, key, w->occurrence}];
+    // A section answers its window once: asked again (the program kept it
+    // open after a message), the window is answered as an unanswered one.
+    const Answer* a = times > 0 ? nullptr : section;
     if (++times > 3) {
         std::string what = "dialog [" + printable(key) + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
                            "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
         if (!last_message_.empty()) what += " (the last message: \"" + last_message_ + "\")";
-        if (!a) {
+        if (!section) {
             error_ = what;
             return false;
         }
-        return fail(a->result_line ? a->result_line : a->line, what);
+        return fail(section->result_line ? section->result_line : section->line, what);
     }
     if (w->is_message_box) last_message_ = printable(w->message_text.substr(0, w->message_text.find('\n')));
     // A prompt that comes back again and again, each time a new dialog, is
@@ -114,11 +117,11 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
         return false;
     }
     if (!a) return press_default(*w, input, key);
-    return play(*w, *a, input, key);
+    return play(*w, *a, input, key, false);
 }
 
 bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, win16::UserInput& input,
-                        const std::string& key) {
+                        const std::string& key, bool modeless) {
     const win16::WindowView* w = &window;
     const Answer* a = &answer;
     bool names_disk = false;
@@ -144,7 +147,7 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
             return fail(act.line, "control " + std::to_string(act.id) + " takes no typing now");
         }
     }
-    if (a->result.empty()) return press_default(*w, input, key);
+    if (a->result.empty()) return modeless ? true : press_default(*w, input, key);
     ResultTarget target;
     parse_result(a->result, target);
     if (target.key == "ENTER") return input.press_key(VK_RETURN);
@@ -170,7 +173,7 @@ void ScriptDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& in
         std::string key = answer_key(w);
         const Answer* a = answers_->find(key, w.occurrence);
         if (!a || !played_.insert({w.hwnd, key, w.occurrence}).second) continue;
-        play(w, *a, input, key);
+        play(w, *a, input, key, true);
         return;
     }
 }

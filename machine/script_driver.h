@@ -47,7 +47,10 @@ private:
     bool press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key);
     void insert_named_disk(const win16::WindowView& w, win16::UserInput& input);
     // Carries out an answer in its window.
-    bool play(const win16::WindowView& w, const Answer& a, win16::UserInput& input, const std::string& key);
+    // A modeless window's answer without Result= leaves it as it is (it has
+    // no default to take: its program goes on).
+    bool play(const win16::WindowView& w, const Answer& a, win16::UserInput& input, const std::string& key,
+              bool modeless);
     std::set<std::tuple<HWND, std::string, int>> played_;  // modeless windows answered
     // Occurrences of one dialog after which the run is taken to loop.
     static constexpr int kMaxOccurrences = 50;

@@ -151,6 +151,8 @@ int install_command(const Args& args) {
     machine::InstallRecorder recorder;
     options.program = command.value();
     options.observers.push_back(&recorder);
+    // The live progress goes to a terminal only.
+    options.progress_line = isatty(STDERR_FILENO) != 0;
     std::unique_ptr<machine::FrontEnd> live;
     if (!choices.serve.empty()) {
         int exit_code = 0;

@@ -1,0 +1,109 @@
+#include "install/install_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace installtest {
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string lvsetup() { return std::string(LV_BUILD_BIN_DIR) + "/lvsetup"; }
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string built_bytes(const std::string& relative) { return slurp(fs::path(LV_BUILD_BIN_DIR) / ".." / relative); }
+
+bool has(const std::string& json, const std::string& fragment) { return json.find(fragment) != std::string::npos; }
+
+Install::Install() : machine_(dir_.path() / "machine") {}
+
+void Install::make_machine(const std::string& args) {
+    std::string command = lvsetup() + " machine new " + quoted(machine_.string()) + " " + args + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void Install::set_machine_key(const std::string& section, const std::string& key, const std::string& value) {
+    fs::path file = machine_ / "machine.ini";
+    std::string text = slurp(file);
+    std::string header = "[" + section + "]\r\n";
+    size_t at = text.find(header);
+    if (at == std::string::npos) {
+        text += "\r\n" + header + key + "=" + value + "\r\n";
+    } else {
+        text.insert(at + header.size(), key + "=" + value + "\r\n");
+    }
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void Install::add_drive_d(const std::string& capacity) {
+    fs::create_directories(machine_ / "drive_d");
+    std::ofstream(machine_ / "machine.ini", std::ios::binary | std::ios::app)
+        << "\r\n[drive.D]\r\nkind=fixed\r\npath=drive_d\r\ncapacity=" << capacity << "\r\nlabel=DATA\r\n";
+}
+
+fs::path Install::copy_media(const std::string& layout) {
+    fs::path to = dir_.path() / ("media-" + layout);
+    fs::copy(fs::path(LV_BUILD_BIN_DIR) / ".." / "dist" / layout, to, fs::copy_options::recursive);
+    return to;
+}
+
+InstallRun Install::install(const std::string& answers, const std::string& media, const std::string& more) {
+    fs::path media_dir = media == "floppy" || media == "network" ? fs::path(LV_BUILD_BIN_DIR) / ".." / "dist" / media
+                                                                  : fs::path(media);
+    fs::path answers_file = dir_.path() / "answers.ini";
+    fs::path report = dir_.path() / "report.json";
+    fs::path out = dir_.path() / "out.txt";
+    fs::path err = dir_.path() / "err.txt";
+    fs::remove(report);
+    std::string command = lvsetup() + " install --machine " + quoted(machine_.string()) + " --media " +
+                          quoted(media_dir.string()) + " --report " + quoted(report.string());
+    if (!answers.empty()) {
+        std::ofstream(answers_file, std::ios::binary) << answers;
+        command += " --answers " + quoted(answers_file.string());
+    } else {
+        command += " --unattended";
+    }
+    command += " " + more + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    int status = std::system(command.c_str());
+    InstallRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    r.report = slurp(report);
+    return r;
+}
+
+fs::path Install::host(const std::string& dos_path) const {
+    fs::path p = machine_ / (std::toupper((unsigned char)dos_path[0]) == 'D' ? "drive_d" : "drive_c");
+    std::stringstream parts(dos_path.substr(3));
+    for (std::string part; std::getline(parts, part, '\\');) {
+        fs::path next = p / part;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(p, ec))
+            if (same_ignoring_case(e.path().filename().string(), part)) next = e.path();
+        p = next;
+    }
+    return p;
+}
+
+std::string Install::read(const std::string& dos_path) const { return slurp(host(dos_path)); }
+
+bool Install::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
+
+}  // namespace installtest

@@ -1,0 +1,53 @@
+// Runs of `lvsetup install` on a machine in a temporary directory, and what
+// they left: the exit status, the summary, the JSON report and the files.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "support/temp_machine.h"
+
+namespace installtest {
+
+namespace fs = std::filesystem;
+
+struct InstallRun {
+    int status = -1;
+    std::string out;     // the summary
+    std::string err;     // the complaints
+    std::string report;  // the JSON report
+};
+
+class Install : public ::testing::Test {
+public:
+    Install();
+
+    // lvsetup install of `media` ("floppy" or "network", of the sample
+    // distribution, or a directory) with the answers file `answers` (its
+    // text; empty: none) and more arguments.
+    InstallRun install(const std::string& answers, const std::string& media = "floppy", const std::string& more = "");
+    // lvsetup machine new with these arguments, before the first install.
+    void make_machine(const std::string& args = "");
+    // Sets a key of machine.ini (adding the section when it is missing).
+    void set_machine_key(const std::string& section, const std::string& key, const std::string& value);
+    // Adds a fixed drive D: of `capacity` bytes (with K or M).
+    void add_drive_d(const std::string& capacity);
+
+    // The host file of a DOS path on drive C: or D: (found without regard
+    // to case), its text, and whether it is there.
+    fs::path host(const std::string& dos_path) const;
+    std::string read(const std::string& dos_path) const;
+    bool exists(const std::string& dos_path) const;
+    // A copy of the sample distribution's layout to spoil, by its root.
+    fs::path copy_media(const std::string& layout);
+
+    lvtest::TempDir dir_;
+    fs::path machine_;
+};
+
+// The bytes of a built file below the build directory.
+std::string built_bytes(const std::string& relative);
+// "key":"value" pairs of the report hold.
+bool has(const std::string& json, const std::string& fragment);
+
+}  // namespace installtest

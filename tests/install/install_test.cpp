@@ -1,0 +1,231 @@
+// The main job as its users meet it: lvsetup install of the sample
+// distribution, from its floppies or its network copy, answered by answers
+// files that hold only what differs from the defaults.
+#include <sys/time.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "install/install_fixture.h"
+
+namespace {
+
+using installtest::has;
+using installtest::Install;
+using installtest::InstallRun;
+
+const std::string kName =
+    "[DAZEVUV.5-0]\nEdit.8=Ada Lovelace\nEdit.13=Analytical Engines Ltd\nResult=OK\n";
+
+// What every completed installation of the default components holds.
+void expect_viewer_installed(const Install& t, const std::string& dir = "C:\\LUMIVEX") {
+    std::string viewer = t.read(dir + "\\RUZIZEDU.EXE");
+    EXPECT_NE(viewer.find("Ada Lovelace"), std::string::npos);
+    EXPECT_NE(viewer.find("Analytical Engines Ltd"), std::string::npos);
+    EXPECT_TRUE(t.exists(dir + "\\SAMPLES\\WELCOME.LVD"));
+    EXPECT_TRUE(t.exists("C:\\WINDOWS\\SYSTEM\\LVPRINT.DRV"));
+    EXPECT_TRUE(t.exists("C:\\QFMFONT\\LVSERIF.PFB"));
+    EXPECT_NE(t.read("C:\\WINDOWS\\WIN.INI").find("LVD=" + dir + "\\RUZIZEDU.EXE ^.LVD"), std::string::npos);
+}
+
+TEST_F(Install, FromTheFloppiesEverythingIsInstalledAndSummarised) {
+    InstallRun r = install(kName);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    expect_viewer_installed(*this);
+    EXPECT_TRUE(has(r.out, "Installation completed"));
+    EXPECT_TRUE(has(r.out, "Target directory: C:\\LUMIVEX"));
+    EXPECT_TRUE(has(r.out, "Korvo: \"Lumivex\"  C:\\LUMIVEX\\RUZIZEDU.EXE"));
+    EXPECT_TRUE(has(r.out, "Windows restarts: 1"));
+    // The report says the same for scripts.
+    EXPECT_TRUE(has(r.report, "\"outcome\": \"completed\""));
+    EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}"));
+    EXPECT_TRUE(has(r.report, "{\"file\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\", \"section\": \"386Enh\", \"line\": "
+                              "\"device=C:\\\\WINDOWS\\\\SYSTEM\\\\LVVIEW.386\"}"));
+    EXPECT_TRUE(has(r.report, "{\"group\": \"Korvo\", \"title\": \"Lumivex Read Me\""));
+    EXPECT_TRUE(has(r.report, "\"font_manager\": \"installed"));
+    // Each disk was put in when its prompt named it.
+    for (int disk : {2, 3}) EXPECT_TRUE(has(r.report, "insert disk " + std::to_string(disk) + " into A:")) << disk;
+    EXPECT_TRUE(has(r.report, "insert disk 4 into A:"));  // the font manager's
+}
+
+TEST_F(Install, FromTheNetworkCopyNothingIsAskedForAndNothingNeedsAnswering) {
+    InstallRun r = install(kName, "network");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    expect_viewer_installed(*this);
+    EXPECT_FALSE(has(r.report, "\"key\": \"DAZEVUV.2-"));
+}
+
+struct Choice {
+    const char* name;
+    const char* answers;
+    std::vector<const char*> present, absent;
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.name; }
+
+class InstallChoices : public Install, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(InstallChoices, InstallWhatWasChosenAndNoMore) {
+    InstallRun r = install(kName + GetParam().answers);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    for (const char* f : GetParam().present) EXPECT_TRUE(exists(f)) << f;
+    for (const char* f : GetParam().absent) EXPECT_FALSE(exists(f)) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Components, InstallChoices,
+    ::testing::Values(
+        Choice{"TheViewerAlone", "[DAZEVUV.3-0]\nCheck.204=0\nCheck.201=0\n",
+               {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\LUMIVEX\\README.WRI", "C:\\QFM\\QFM.EXE"},
+               {"C:\\LUMIVEX\\SAMPLES", "C:\\WINDOWS\\SYSTEM\\LVPRINT.DRV"}},
+        Choice{"OnlyTheFontManager", "[DAZEVUV.1-0]\nCheck.102=0\n", {"C:\\QFM\\QFM.EXE", "C:\\WINDOWS\\QFM.INI"},
+               {"C:\\LUMIVEX", "C:\\WINDOWS\\KORVO.GRP"}},
+        Choice{"NothingChosen", "[DAZEVUV.1-0]\nCheck.101=0\nCheck.102=0\n", {},
+               {"C:\\LUMIVEX", "C:\\QFM", "C:\\WINDOWS\\QFM.INI"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Cancel {
+    const char* name;
+    const char* answers;   // besides the name (unless they answer its dialog)
+    const char* where;     // the dialog the summary names
+    std::vector<const char*> present, absent;
+};
+
+void PrintTo(const Cancel& c, std::ostream* os) { *os << c.name; }
+
+class InstallCancelled : public Install, public ::testing::WithParamInterface<Cancel> {};
+
+TEST_P(InstallCancelled, EndsWhereTheUserCancelledKeepingWhatWasDone) {
+    std::string answers = GetParam().answers;
+    InstallRun r = install(answers.find("DAZEVUV.5-0") == std::string::npos ? kName + answers : answers);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "Installation cancelled: cancelled at")) << r.out;
+    EXPECT_TRUE(has(r.out, GetParam().where)) << r.out;
+    EXPECT_TRUE(has(r.err, "installation cancelled"));
+    EXPECT_TRUE(has(r.report, "\"outcome\": \"cancelled\""));
+    for (const char* f : GetParam().present) EXPECT_TRUE(exists(f)) << f;
+    for (const char* f : GetParam().absent) EXPECT_FALSE(exists(f)) << f;
+    // No restart was offered, and none of the marks of a continuation stay.
+    EXPECT_FALSE(has(r.report, "Windows must be restarted"));
+    EXPECT_EQ(read("C:\\WINDOWS\\WIN.INI").find("run=C:\\TEMP\\KLBSETUP.EXE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachDialog, InstallCancelled,
+    ::testing::Values(
+        Cancel{"TheLicence", "[DAZEVUV.9-0]\nResult=Cancel\n", "[DAZEVUV.9-0]", {}, {"C:\\LUMIVEX", "C:\\QFM"}},
+        Cancel{"TheModuleChoice", "[DAZEVUV.1-0]\nResult=Cancel\n", "[DAZEVUV.1-0]", {}, {"C:\\LUMIVEX"}},
+        Cancel{"TheOptions", "[DAZEVUV.3-0]\nResult=Cancel\n", "[DAZEVUV.3-0]", {}, {"C:\\LUMIVEX\\RUZIZEDU.EXE"}},
+        Cancel{"ThePersonalData", "[DAZEVUV.5-0]\nResult=Cancel\n", "[DAZEVUV.5-0]", {"C:\\LUMIVEX"},
+               {"C:\\LUMIVEX\\RUZIZEDU.EXE"}},
+        // The second disk's prompt: the first disk's files stay.
+        Cancel{"ADiskPrompt", "[DAZEVUV.2-1]\nResult=Cancel\n", "[DAZEVUV.2-1]",
+               {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL"}, {"C:\\LUMIVEX\\LVRES.DLL", "C:\\QFM"}},
+        // Mid-file in the progress window: the file being copied stays as far
+        // as it came, as a failed transfer leaves its target.
+        Cancel{"TheProgressWindow", "[DAZEVUV.7-0]\nResult=Cancel\n", "[DAZEVUV.7-0]", {"C:\\LUMIVEX\\RUZIZEDU.EXE"},
+               {"C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL", "C:\\QFM"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Install, AWrongDiskIsToldAndAskedForAgain) {
+    InstallRun r = install(kName + "[DAZEVUV.2-1]\nDisk.A=3\nResult=OK\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.report, "This is not the disk Setup needs"));
+    EXPECT_TRUE(has(r.report, "\"key\": \"DAZEVUV.2-2\""));
+    expect_viewer_installed(*this);
+}
+
+TEST_F(Install, ADiskTakenOutMidFileFailsThatFileWithAMessage) {
+    InstallRun r = install(kName + "[DAZEVUV.7-0]\nDisk.A=0\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "Installation failed: \"")) << r.out;
+    EXPECT_TRUE(has(r.out, "RUZIZEDU")) << r.out;
+    EXPECT_TRUE(has(r.report, "take the disk out of A:"));
+}
+
+// A shared file made newer than the one on the disks, with other bytes.
+void make_newer(Install& t, const std::string& dos_path) {
+    std::ofstream(t.host(dos_path), std::ios::binary) << "a newer library of another program";
+    auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(24);
+    std::filesystem::last_write_time(t.host(dos_path), later);
+}
+
+TEST_F(Install, AReinstallAsksBeforeANewerSharedFileAndAddsNoSecondItem) {
+    ASSERT_EQ(install(kName).status, 0);
+    std::string original = installtest::built_bytes("dist/payload/viewer/LUMIVIEW.DLL");
+    for (const char* answer : {"Cancel", "OK"}) {
+        make_newer(*this, "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
+        InstallRun again = install(kName + "[DAZEVUV.8-0]\nResult=" + answer + "\n");
+        ASSERT_EQ(again.status, 0) << answer << again.out;
+        EXPECT_TRUE(has(again.report, "\"key\": \"DAZEVUV.8-0\"")) << answer;
+        std::string now = read("C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
+        if (std::string(answer) == "Cancel")
+            EXPECT_EQ(now, "a newer library of another program");
+        else
+            EXPECT_EQ(now, original);
+        // The group holds its two items already: none is added.
+        EXPECT_TRUE(has(again.out, "Program Manager items added: 0")) << answer;
+        EXPECT_TRUE(has(again.report, "\"program_manager_items\": []")) << answer;
+    }
+}
+
+TEST_F(Install, ATargetOnAnotherDrive) {
+    make_machine();
+    add_drive_d("100M");
+    InstallRun r = install(kName + "[DAZEVUV.3-0]\nEdit.216=D:\\LUMIVEX\nResult=OK\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    expect_viewer_installed(*this, "D:\\LUMIVEX");
+    EXPECT_FALSE(exists("C:\\LUMIVEX"));
+}
+
+TEST_F(Install, ADriveTooSmallIsWarnedOfThenFillsHalfWay) {
+    make_machine();
+    add_drive_d("1M");
+    InstallRun r = install(kName + "[DAZEVUV.3-0]\nEdit.216=D:\\LUMIVEX\nResult=OK\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.report, "may not have enough free space"));
+    EXPECT_TRUE(has(r.out, "Installation failed")) << r.out;
+    EXPECT_TRUE(exists("D:\\LUMIVEX\\RUZIZEDU.EXE"));  // as far as it came
+}
+
+struct FontManagerEnd {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* outcome;
+    const char* told;
+};
+
+void PrintTo(const FontManagerEnd& e, std::ostream* os) { *os << e.name; }
+
+class InstallFontManager : public Install, public ::testing::WithParamInterface<FontManagerEnd> {};
+
+TEST_P(InstallFontManager, ItsSetupProgramsEndDecidesTheOutcome) {
+    make_machine();
+    set_machine_key("program.QFMSETUP", GetParam().key, GetParam().value);
+    InstallRun r = install(kName);
+    EXPECT_TRUE(has(r.report, std::string("\"outcome\": \"") + GetParam().outcome + "\"")) << r.out;
+    EXPECT_TRUE(has(r.report, GetParam().told)) << r.out;
+    expect_viewer_installed(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, InstallFontManager,
+    ::testing::Values(FontManagerEnd{"Failing", "status", "3", "failed", "not installed: its setup program ran"},
+                      FontManagerEnd{"NeverReporting", "report", "never", "failed", "without reporting"},
+                      FontManagerEnd{"RestartingWindowsHalfWay", "restart", "once", "completed", "\"restarts\": 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Install, UsageErrorsAreTwoAndChangeNothing) {
+    for (const char* more : {"--layout sideways", "--time-limit 0", "--frobnicate"}) {
+        InstallRun r = install(kName, "floppy", more);
+        EXPECT_EQ(r.status, 2) << more;
+        EXPECT_FALSE(std::filesystem::exists(machine_)) << more;
+    }
+    InstallRun r = install(kName, (dir_.path() / "nowhere").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(has(r.err, "no such directory"));
+}
+
+}  // namespace
