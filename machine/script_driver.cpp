@@ -162,12 +162,17 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
     return true;
 }
 
-bool ScriptDriver::wants_polls() const { return answers_ && !error_; }
+// A look at the screen costs more than a block of a file: a modeless window
+// is looked for now and then, as a person glances at the screen.
+bool ScriptDriver::wants_polls() const {
+    return answers_ && !error_ && session_ && session_->now_ms() >= next_poll_ms_;
+}
 
 void ScriptDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) {
     // A modeless window (the progress of a long operation) is answered while
     // its program works, once.
     if (!wants_polls()) return;
+    next_poll_ms_ = session_->now_ms() + kPollEveryMs;
     for (const auto& w : snapshot.windows) {
         if (!w.is_dialog || w.modal) continue;
         std::string key = answer_key(w);

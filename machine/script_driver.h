@@ -35,7 +35,10 @@ public:
     // `answers` may be null: every dialog takes its default button.
     ScriptDriver(const AnswersFile* answers, win16::Session* session);
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
-    void set_session(win16::Session* session) { session_ = session; }
+    void set_session(win16::Session* session) {
+        session_ = session;
+        next_poll_ms_ = 0;  // each boot has its own clock
+    }
     bool gave_up() const override { return error_.has_value(); }
     bool wants_polls() const override;
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
@@ -54,6 +57,8 @@ private:
     std::set<std::tuple<HWND, std::string, int>> played_;  // modeless windows answered
     // Occurrences of one dialog after which the run is taken to loop.
     static constexpr int kMaxOccurrences = 50;
+    static constexpr uint64_t kPollEveryMs = 100;  // of the session's clock
+    uint64_t next_poll_ms_ = 0;
     std::string last_message_;  // the first line of the last message box answered
     const AnswersFile* answers_;
     win16::Session* session_;
