@@ -18,12 +18,6 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string lvsetup() { return std::string(LV_BUILD_BIN_DIR) + "/lvsetup"; }
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -96,7 +90,7 @@ fs::path Install::host(const std::string& dos_path) const {
         fs::path next = p / part;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(p, ec))
-            if (same_ignoring_case(e.path().filename().string(), part)) next = e.path();
+            if (lvtest::same_ignoring_case(e.path().filename().string(), part)) next = e.path();
         p = next;
     }
     return p;

@@ -22,14 +22,15 @@ void make_writable(const fs::path& root) {
     }
 }
 
+
+}  // namespace
+
 bool same_ignoring_case(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::toupper((unsigned char)a[i]) != std::toupper((unsigned char)b[i])) return false;
     return true;
 }
-
-}  // namespace
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "lvtest-XXXXXX").string();

@@ -16,6 +16,10 @@ namespace lvtest {
 
 namespace fs = std::filesystem;
 
+// Two host names alike but for the case of their ASCII letters, as DOS
+// compares names.
+bool same_ignoring_case(const std::string& a, const std::string& b);
+
 // A directory removed with everything in it, read-only files included.
 class TempDir {
 public:
