@@ -13,6 +13,7 @@ Exit status 0 when the test passed, 1 when it failed, 77 when the browser or
 Selenium is not installed (tools/ensure-packages installs them).
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -152,14 +153,24 @@ def browser(profile_dir):
     return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
 
 
-def shot_on_failure(driver, run):
-    """The page as it was when the test failed, beside the run's files."""
-    path = os.path.join(run.workdir, "failed.png")
-    try:
-        driver.save_screenshot(path)
-        print(f"the page when it failed: {path}")
-    except Exception:
-        pass
+@contextlib.contextmanager
+def browsing(run):
+    """A browser of its own for the run's page: closed at the end, and when
+    the test fails, the page as it was then is left beside the run's files."""
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            yield driver
+        except Failure:
+            path = os.path.join(run.workdir, "failed.png")
+            try:
+                driver.save_screenshot(path)
+                print(f"the page when it failed: {path}")
+            except Exception:
+                pass
+            raise
+        finally:
+            driver.quit()
 
 
 # Runs in the page: what the canvas shows, found as a person's eye finds it.
@@ -259,6 +270,10 @@ class Page:
     def drive_holds(self):
         return self.driver.find_element(By.CSS_SELECTOR, ".drive-holds").text
 
+    def wait_for_the_end(self):
+        wait_for("the end of the run", lambda: self.phase() == "ended")
+        check("ran to its end" in self.driver.find_element(By.ID, "state").text, "the state tells how the run ended")
+
     def insert_button(self, letter, label):
         """The Insert button of the disk that the drive panel names `label`."""
         return self.driver.find_element(
@@ -307,67 +322,59 @@ class Page:
 
 
 def demo(run, page_shot):
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            page = Page(driver, run)
-            page.open()
-            dialog = wait_for("the dialog on the canvas", lambda: (lambda s: s if s["caption"] and s["edit"] and len(s["buttons"]) == 2 else None)(page.screen()))
-            wait_for("the state to say the run waits", lambda: page.phase() == "waiting")
-            check("Lumivex Demo" in page.transcript(), "the transcript shows the dialog")
+    with browsing(run) as driver:
+        page = Page(driver, run)
+        page.open()
+        dialog = wait_for("the dialog on the canvas", lambda: (lambda s: s if s["caption"] and s["edit"] and len(s["buttons"]) == 2 else None)(page.screen()))
+        wait_for("the state to say the run waits", lambda: page.phase() == "waiting")
+        check("Lumivex Demo" in page.transcript(), "the transcript shows the dialog")
 
-            # Into the name field, by mouse; then the keyboard.
-            edit = dialog["edit"]
-            page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
-            page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
-            page.actions().key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
-            page.actions().key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
-            wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
-            check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
-                  "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
-            typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
+        # Into the name field, by mouse; then the keyboard.
+        edit = dialog["edit"]
+        page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
+        page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
+        page.actions().key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        page.actions().key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
+        wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
+        check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
+              "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
+        typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
 
-            # Floppies, from the drive panel.
-            check(page.drive_holds() == "no disk in it", "drive A: starts empty")
-            page.drive_button("A", 2).click()
-            wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
-            page.drive_button("A", 0).click()
-            wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
-            page.drive_button("A", 1).click()
-            wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
-            check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
-            check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
-            if page_shot:
-                driver.execute_script("window.scrollTo(0, 0)")
-                time.sleep(0.3)
-                driver.save_screenshot(page_shot)
+        # Floppies, from the drive panel.
+        check(page.drive_holds() == "no disk in it", "drive A: starts empty")
+        page.drive_button("A", 2).click()
+        wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
+        page.drive_button("A", 0).click()
+        wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
+        page.drive_button("A", 1).click()
+        wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
+        check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
+        check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
+        if page_shot:
+            driver.execute_script("window.scrollTo(0, 0)")
+            time.sleep(0.3)
+            driver.save_screenshot(page_shot)
 
-            # The page goes away and comes back: the run went on without it,
-            # and shows the same screen.
-            before = page.screen()["hash"]
-            driver.get("about:blank")
-            time.sleep(1.0)
-            check(run.process.poll() is None, "closing the page left the run going")
-            page.open()
-            wait_for("the same screen again", lambda: page.screen()["hash"] == before)
-            check(typed["hash"] == before, "nothing changed while the page was away")
+        # The page goes away and comes back: the run went on without it,
+        # and shows the same screen.
+        before = page.screen()["hash"]
+        driver.get("about:blank")
+        time.sleep(1.0)
+        check(run.process.poll() is None, "closing the page left the run going")
+        page.open()
+        wait_for("the same screen again", lambda: page.screen()["hash"] == before)
+        check(typed["hash"] == before, "nothing changed while the page was away")
 
-            # OK, found on the canvas, by mouse.
-            ok = dialog["buttons"][0]
-            page.click_screen((ok["left"] + ok["right"]) // 2, (ok["top"] + ok["bottom"]) // 2)
-            wait_for("the message box", lambda: "A very warm welcome, Ada!" in page.transcript())
-            box = wait_for("the message box on the canvas",
-                           lambda: (lambda s: s if s["caption"] and s["caption"] != dialog["caption"] else None)(page.screen()))
-            check(len(box["buttons"]) == 1, "the message box has its OK button")
-            page.keys(Keys.ENTER)
-            wait_for("the end of the run", lambda: page.phase() == "ended")
-            check("ran to its end" in driver.find_element(By.ID, "state").text, "the state tells how the run ended")
-            check("LastName=Ada" in page.transcript(), "the transcript shows the profile written")
-        except Failure:
-            shot_on_failure(driver, run)
-            raise
-        finally:
-            driver.quit()
+        # OK, found on the canvas, by mouse.
+        ok = dialog["buttons"][0]
+        page.click_screen((ok["left"] + ok["right"]) // 2, (ok["top"] + ok["bottom"]) // 2)
+        wait_for("the message box", lambda: "A very warm welcome, Ada!" in page.transcript())
+        box = wait_for("the message box on the canvas",
+                       lambda: (lambda s: s if s["caption"] and s["caption"] != dialog["caption"] else None)(page.screen()))
+        check(len(box["buttons"]) == 1, "the message box has its OK button")
+        page.keys(Keys.ENTER)
+        page.wait_for_the_end()
+        check("LastName=Ada" in page.transcript(), "the transcript shows the profile written")
     # With the page closed, lvsetup ends by itself.
     check(run.finish() == 0, "lvsetup run ended with status 0")
     ini = os.path.join(run.machine, "drive_c", "WINDOWS", "LVDEMO.INI")
@@ -380,58 +387,51 @@ DISK_PROMPT = re.compile(r"Setup needs the disk labelled (Lumivex Disk \d)|Inser
 
 def install(run, page_shot):
     name = "Grace Hopper"
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            page = Page(driver, run)
-            page.open()
-            licence = page.window("the licence", 'dialog shown: DAZEVUV.9 "Lumivex Licence Agreement"', 2)
-            check(licence["edit"], "the licence's text box is on the canvas")
-            page.click_button(licence, 0)  # I Agree
-            page.click_button(page.window("the module choice", "dialog shown: DAZEVUV.1 ", 2), 0)
-            page.window("the options", "dialog shown: DAZEVUV.3 ", 2)
-            page.keys(Keys.ENTER)
-            page.click_button(page.window("the notice", 'message box: "Setup is now ready', 1), 0)
+    with browsing(run) as driver:
+        page = Page(driver, run)
+        page.open()
+        licence = page.window("the licence", 'dialog shown: DAZEVUV.9 "Lumivex Licence Agreement"', 2)
+        check(licence["edit"], "the licence's text box is on the canvas")
+        page.click_button(licence, 0)  # I Agree
+        page.click_button(page.window("the module choice", "dialog shown: DAZEVUV.1 ", 2), 0)
+        page.window("the options", "dialog shown: DAZEVUV.3 ", 2)
+        page.keys(Keys.ENTER)
+        page.click_button(page.window("the notice", 'message box: "Setup is now ready', 1), 0)
 
-            personal = page.window("the personal data", "dialog shown: DAZEVUV.5 ", 2)
-            field = personal["edit"]
-            page.click_screen((field["left"] + field["right"]) // 2, field["top"] + 6)
-            page.keys(name)
-            wait_for("the name on the canvas", lambda: page.screen()["hash"] != personal["hash"])
-            page.click_button(personal, 0)
+        personal = page.window("the personal data", "dialog shown: DAZEVUV.5 ", 2)
+        field = personal["edit"]
+        page.click_screen((field["left"] + field["right"]) // 2, field["top"] + 6)
+        page.keys(name)
+        wait_for("the name on the canvas", lambda: page.screen()["hash"] != personal["hash"])
+        page.click_button(personal, 0)
 
-            # The disks, changed from the drive panel as each prompt asks,
-            # up to the font manager's.
-            asked = []
-            while not asked or asked[-1] != "QFM Font Manager Disk":
-                check(len(asked) < 10, "the disk prompts come to the font manager's: " + ", ".join(asked))
-                prompt = page.window("a disk prompt", "dialog shown: DAZEVUV.2 ", 2)
-                wanted = DISK_PROMPT.search(prompt["entry"])
-                check(wanted, "the prompt names a disk:\n" + prompt["entry"])
-                label = wanted.group(1) or wanted.group(2) + " Disk"
-                asked.append(label)
-                if page.drive_holds() != "holds " + label:
-                    if page_shot and len(asked) > 1:
-                        driver.execute_script("window.scrollTo(0, 0)")
-                        driver.save_screenshot(page_shot)
-                        page_shot = None
-                    page.insert_button("A", label).click()
-                    wait_for(label + " in drive A:", lambda: page.drive_holds() == "holds " + label)
-                page.click_button(prompt, 0)
-            check({"Lumivex Disk 2", "Lumivex Disk 3"} <= set(asked), "every disk was asked for: " + ", ".join(asked))
+        # The disks, changed from the drive panel as each prompt asks,
+        # up to the font manager's.
+        asked = []
+        while not asked or asked[-1] != "QFM Font Manager Disk":
+            check(len(asked) < 10, "the disk prompts come to the font manager's: " + ", ".join(asked))
+            prompt = page.window("a disk prompt", "dialog shown: DAZEVUV.2 ", 2)
+            wanted = DISK_PROMPT.search(prompt["entry"])
+            check(wanted, "the prompt names a disk:\n" + prompt["entry"])
+            label = wanted.group(1) or wanted.group(2) + " Disk"
+            asked.append(label)
+            if page.drive_holds() != "holds " + label:
+                # The page at the first prompt for another disk.
+                if page_shot:
+                    driver.execute_script("window.scrollTo(0, 0)")
+                    driver.save_screenshot(page_shot)
+                    page_shot = None
+                page.insert_button("A", label).click()
+                wait_for(label + " in drive A:", lambda: page.drive_holds() == "holds " + label)
+            page.click_button(prompt, 0)
+        check({"Lumivex Disk 2", "Lumivex Disk 3"} <= set(asked), "every disk was asked for: " + ", ".join(asked))
 
-            outcome = page.window("the outcome", 'message box: "Setup has finished.', 1)
-            page.click_button(outcome, 0)
-            restart = page.window("the restart offer", 'message box: "The QFM font manager has been installed.', 2)
-            page.click_button(restart, 0)  # OK: restart Windows now
-            wait_for("the end of the run", lambda: page.phase() == "ended")
-            check("ran to its end" in driver.find_element(By.ID, "state").text, "the state tells how the run ended")
-            check("Windows restart" in page.transcript_text(), "Windows was restarted")
-        except Failure:
-            shot_on_failure(driver, run)
-            raise
-        finally:
-            driver.quit()
+        outcome = page.window("the outcome", 'message box: "Setup has finished.', 1)
+        page.click_button(outcome, 0)
+        restart = page.window("the restart offer", 'message box: "The QFM font manager has been installed.', 2)
+        page.click_button(restart, 0)  # OK: restart Windows now
+        page.wait_for_the_end()
+        check("Windows restart" in page.transcript_text(), "Windows was restarted")
     check(run.finish() == 0, "lvsetup install ended with status 0:\n" + run.output())
     check("Installation completed" in run.output(), "the summary says the installation completed")
     drive_c = os.path.join(run.machine, "drive_c")
@@ -448,14 +448,10 @@ def token(run):
     for path in ("/", "/?token=" + wrong, "/app.js", "/events", "/screen.png", "/events?token="):
         check(run.status(path) == 403, f"GET {path} without the token is refused")
     check(run.status("/input?token=" + wrong, b"key Escape") == 403, "input with a wrong token is refused")
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            driver.get(run.base + "/")
-            check("Forbidden" in driver.page_source, "the browser is shown the refusal")
-            check(not driver.find_elements(By.ID, "screen"), "and no screen")
-        finally:
-            driver.quit()
+    with browsing(run) as driver:
+        driver.get(run.base + "/")
+        check("Forbidden" in driver.page_source, "the browser is shown the refusal")
+        check(not driver.find_elements(By.ID, "screen"), "and no screen")
     check(run.process.poll() is None, "the refused requests did not touch the run")
     check(run.status("/input?token=" + run.token, b"key Escape") == 204, "the right token is taken")
     check(run.finish() == 0, "lvsetup run ended with status 0")
