@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """The live screen in a real browser: headless Chromium, driven through
-Selenium and chromedriver, plays LVDEMO on `lvsetup run --serve` as a person
-would, finding what to click by reading the page's canvas.
+Selenium and chromedriver, plays LVDEMO on `lvsetup run --serve`, or the
+installation of the sample distribution's floppies on `lvsetup install
+--serve`, as a person would, finding what to click by reading the page's
+canvas.
 
     browser_test.py LVSETUP WORKDIR demo [--page-shot PNG]
+    browser_test.py LVSETUP WORKDIR install FLOPPIES [--page-shot PNG]
     browser_test.py LVSETUP WORKDIR token
 
 Exit status 0 when the test passed, 1 when it failed, 77 when the browser or
 Selenium is not installed (tools/ensure-packages installs them).
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -55,28 +59,21 @@ def wait_for(what, probe, seconds=20):
 
 
 class Run:
-    """lvsetup run --serve 0 of LVDEMO on a fresh machine with two floppies."""
+    """lvsetup COMMAND --machine WORKDIR/machine OPTIONS... --serve 0 ... PROGRAM..."""
 
-    def __init__(self, lvsetup, workdir):
+    def __init__(self, lvsetup, workdir, command, options, program=()):
         self.workdir = workdir
-        machine = os.path.join(workdir, "machine")
-        shutil.rmtree(workdir, ignore_errors=True)
-        os.makedirs(workdir)
-        floppies = []
-        for name in ("DISK1", "DISK2"):
-            path = os.path.join(workdir, name)
-            os.makedirs(path)
-            floppies += ["--floppy", path]
-        subprocess.run([lvsetup, "machine", "new", machine, *floppies], check=True, stdout=subprocess.DEVNULL)
+        self.machine = os.path.join(workdir, "machine")
         self.transcript = os.path.join(workdir, "transcript.txt")
+        self.stdout = open(os.path.join(workdir, "lvsetup.out"), "w+")
         self.stderr = open(os.path.join(workdir, "lvsetup.err"), "w+")
         self.process = subprocess.Popen(
-            [lvsetup, "run", "--machine", machine, "--serve", "0", "--transcript", self.transcript, "LVDEMO"],
-            stdout=subprocess.DEVNULL, stderr=self.stderr)
+            [lvsetup, command, "--machine", self.machine, *options, "--serve", "0",
+             "--transcript", self.transcript, *program],
+            stdout=self.stdout, stderr=self.stderr)
         self.url = wait_for("the address lvsetup prints", self._printed_url, 15)
         self.base = self.url.split("/?")[0]
         self.token = self.url.split("token=")[1]
-        self.machine = machine
 
     def _printed_url(self):
         self.stderr.seek(0)
@@ -98,11 +95,44 @@ class Run:
             self.process.kill()
             raise Failure("lvsetup did not end after the run")
 
+    def output(self):
+        self.stdout.seek(0)
+        return self.stdout.read()
+
     def close(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.stdout.close()
         self.stderr.close()
+
+
+def fresh_workdir(workdir):
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
+    return os.path.join(workdir, "machine")
+
+
+def demo_run(lvsetup, workdir):
+    """LVDEMO on a fresh machine with two empty floppies."""
+    machine = fresh_workdir(workdir)
+    floppies = []
+    for name in ("DISK1", "DISK2"):
+        path = os.path.join(workdir, name)
+        os.makedirs(path)
+        floppies += ["--floppy", path]
+    subprocess.run([lvsetup, "machine", "new", machine, *floppies], check=True, stdout=subprocess.DEVNULL)
+    return Run(lvsetup, workdir, "run", [], ["LVDEMO"])
+
+
+def install_run(lvsetup, workdir, media):
+    """The installation of the distribution in MEDIA (its floppies) on a fresh
+    machine whose font manager's setup takes no time."""
+    machine = fresh_workdir(workdir)
+    subprocess.run([lvsetup, "machine", "new", machine], check=True, stdout=subprocess.DEVNULL)
+    with open(os.path.join(machine, "machine.ini"), "a") as ini:
+        ini.write("\n[program.QFMSETUP]\nduration=0\n")
+    return Run(lvsetup, workdir, "install", ["--media", media])
 
 
 def browser(profile_dir):
@@ -121,6 +151,26 @@ def browser(profile_dir):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     return webdriver.Chrome(service=Service(executable_path=chromedriver), options=options)
+
+
+@contextlib.contextmanager
+def browsing(run):
+    """A browser of its own for the run's page: closed at the end, and when
+    the test fails, the page as it was then is left beside the run's files."""
+    with tempfile.TemporaryDirectory() as profile:
+        driver = browser(profile)
+        try:
+            yield driver
+        except Failure:
+            path = os.path.join(run.workdir, "failed.png")
+            try:
+                driver.save_screenshot(path)
+                print(f"the page when it failed: {path}")
+            except Exception:
+                pass
+            raise
+        finally:
+            driver.quit()
 
 
 # Runs in the page: what the canvas shows, found as a person's eye finds it.
@@ -169,7 +219,9 @@ for (let y = top; y <= bottom; ++y) for (let x = cap.left; x <= cap.right; ++x) 
       if (nx >= cap.left && nx <= cap.right && ny >= top && ny <= bottom && !seen[ny * w + nx] && is(nx, ny, FACE)) {
         seen[ny * w + nx] = 1; stack.push([nx, ny]); }
   }
-  if (box.right - box.left >= 30 && box.bottom - box.top >= 12) buttons.push(box);
+  // Wider than tall: a picture's grey (a banner's) is no button.
+  const bw = box.right - box.left, bh = box.bottom - box.top;
+  if (bw >= 30 && bh >= 12 && bw >= 2 * bh) buttons.push(box);
 }
 buttons.sort((a, b) => a.left - b.left);
 return {hash, caption: {left: cap.left, top: cap.top, right: cap.right, bottom: capBottom},
@@ -181,6 +233,7 @@ class Page:
     def __init__(self, driver, run):
         self.driver = driver
         self.run = run
+        self.mark = 0  # how far window() has read the transcript
 
     def open(self):
         self.driver.get(self.run.url)
@@ -202,10 +255,14 @@ class Page:
         zoom = width / int(self.canvas.get_attribute("width"))
         dx = (x + 0.5) * zoom - width / 2
         dy = (y + 0.5) * zoom - height / 2
-        ActionChains(self.driver).move_to_element_with_offset(self.canvas, int(dx), int(dy)).click().perform()
+        self.actions().move_to_element_with_offset(self.canvas, int(dx), int(dy)).click().perform()
 
     def keys(self, *keys):
-        ActionChains(self.driver).send_keys(*keys).perform()
+        self.actions().send_keys(*keys).perform()
+
+    def actions(self):
+        # At once: Selenium would take a quarter of a second over each move.
+        return ActionChains(self.driver, duration=0)
 
     def drive_button(self, letter, disk):
         return self.driver.find_element(By.CSS_SELECTOR, f'button[data-drive="{letter}"][data-disk="{disk}"]')
@@ -213,66 +270,111 @@ class Page:
     def drive_holds(self):
         return self.driver.find_element(By.CSS_SELECTOR, ".drive-holds").text
 
+    def wait_for_the_end(self):
+        wait_for("the end of the run", lambda: self.phase() == "ended")
+        check("ran to its end" in self.driver.find_element(By.ID, "state").text, "the state tells how the run ended")
+
+    def insert_button(self, letter, label):
+        """The Insert button of the disk that the drive panel names `label`."""
+        return self.driver.find_element(
+            By.XPATH, f'//li[span[text()="{label}"]]/button[@data-drive="{letter}"]')
+
+    def transcript_text(self):
+        return self.driver.execute_script("return document.getElementById('transcript').textContent")
+
+    def window(self, what, shown, buttons):
+        """The next window that the transcript shows coming up (its entry
+        starts with `shown`), once the program waits for the user with it on
+        the screen: an active caption and `buttons` push buttons, alike on two
+        looks. What the canvas shows, with the window's entry as "entry"."""
+        found = wait_for(what + " in the transcript",
+                         lambda: (lambda t, at: (t, at) if at >= 0 else None)(*self._find(shown)))
+        text, at = found
+        end = text.find("\n[", at)
+        self.mark = at + len(shown)
+        last = None
+
+        def steady():
+            nonlocal last
+            if self.phase() != "waiting":
+                last = None
+                return None
+            seen = self.screen()
+            if not seen["caption"] or len(seen["buttons"]) != buttons:
+                last = None
+                return None
+            if last and last["hash"] == seen["hash"]:
+                return seen
+            last = seen
+            return None
+        seen = wait_for(what + " on the screen", steady)
+        seen["entry"] = text[at:end if end >= 0 else len(text)]
+        return seen
+
+    def _find(self, shown):
+        text = self.transcript_text()
+        return text, text.find(shown, self.mark)
+
+    def click_button(self, seen, index):
+        """A click in the middle of a push button that screen() found."""
+        b = seen["buttons"][index]
+        self.click_screen((b["left"] + b["right"]) // 2, (b["top"] + b["bottom"]) // 2)
+
 
 def demo(run, page_shot):
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            page = Page(driver, run)
-            page.open()
-            dialog = wait_for("the dialog on the canvas", lambda: (lambda s: s if s["caption"] and s["edit"] and len(s["buttons"]) == 2 else None)(page.screen()))
-            wait_for("the state to say the run waits", lambda: page.phase() == "waiting")
-            check("Lumivex Demo" in page.transcript(), "the transcript shows the dialog")
+    with browsing(run) as driver:
+        page = Page(driver, run)
+        page.open()
+        dialog = wait_for("the dialog on the canvas", lambda: (lambda s: s if s["caption"] and s["edit"] and len(s["buttons"]) == 2 else None)(page.screen()))
+        wait_for("the state to say the run waits", lambda: page.phase() == "waiting")
+        check("Lumivex Demo" in page.transcript(), "the transcript shows the dialog")
 
-            # Into the name field, by mouse; then the keyboard.
-            edit = dialog["edit"]
-            page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
-            page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
-            ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
-            ActionChains(driver).key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
-            wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
-            check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
-                  "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
-            typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
+        # Into the name field, by mouse; then the keyboard.
+        edit = dialog["edit"]
+        page.click_screen((edit["left"] + edit["right"]) // 2, edit["top"] + 6)
+        page.keys("Adx", Keys.BACKSPACE, "a", Keys.TAB)
+        page.actions().key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        page.actions().key_down(Keys.ALT).send_keys("g").key_up(Keys.ALT).perform()
+        wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
+        check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
+              "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
+        typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
 
-            # Floppies, from the drive panel.
-            check(page.drive_holds() == "no disk in it", "drive A: starts empty")
-            page.drive_button("A", 2).click()
-            wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
-            page.drive_button("A", 0).click()
-            wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
-            page.drive_button("A", 1).click()
-            wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
-            check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
-            check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
-            if page_shot:
-                driver.execute_script("window.scrollTo(0, 0)")
-                time.sleep(0.3)
-                driver.save_screenshot(page_shot)
+        # Floppies, from the drive panel.
+        check(page.drive_holds() == "no disk in it", "drive A: starts empty")
+        page.drive_button("A", 2).click()
+        wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
+        page.drive_button("A", 0).click()
+        wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
+        page.drive_button("A", 1).click()
+        wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
+        check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
+        check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
+        if page_shot:
+            driver.execute_script("window.scrollTo(0, 0)")
+            time.sleep(0.3)
+            driver.save_screenshot(page_shot)
 
-            # The page goes away and comes back: the run went on without it,
-            # and shows the same screen.
-            before = page.screen()["hash"]
-            driver.get("about:blank")
-            time.sleep(1.0)
-            check(run.process.poll() is None, "closing the page left the run going")
-            page.open()
-            wait_for("the same screen again", lambda: page.screen()["hash"] == before)
-            check(typed["hash"] == before, "nothing changed while the page was away")
+        # The page goes away and comes back: the run went on without it,
+        # and shows the same screen.
+        before = page.screen()["hash"]
+        driver.get("about:blank")
+        time.sleep(1.0)
+        check(run.process.poll() is None, "closing the page left the run going")
+        page.open()
+        wait_for("the same screen again", lambda: page.screen()["hash"] == before)
+        check(typed["hash"] == before, "nothing changed while the page was away")
 
-            # OK, found on the canvas, by mouse.
-            ok = dialog["buttons"][0]
-            page.click_screen((ok["left"] + ok["right"]) // 2, (ok["top"] + ok["bottom"]) // 2)
-            wait_for("the message box", lambda: "A very warm welcome, Ada!" in page.transcript())
-            box = wait_for("the message box on the canvas",
-                           lambda: (lambda s: s if s["caption"] and s["caption"] != dialog["caption"] else None)(page.screen()))
-            check(len(box["buttons"]) == 1, "the message box has its OK button")
-            page.keys(Keys.ENTER)
-            wait_for("the end of the run", lambda: page.phase() == "ended")
-            check("ran to its end" in driver.find_element(By.ID, "state").text, "the state tells how the run ended")
-            check("LastName=Ada" in page.transcript(), "the transcript shows the profile written")
-        finally:
-            driver.quit()
+        # OK, found on the canvas, by mouse.
+        ok = dialog["buttons"][0]
+        page.click_screen((ok["left"] + ok["right"]) // 2, (ok["top"] + ok["bottom"]) // 2)
+        wait_for("the message box", lambda: "A very warm welcome, Ada!" in page.transcript())
+        box = wait_for("the message box on the canvas",
+                       lambda: (lambda s: s if s["caption"] and s["caption"] != dialog["caption"] else None)(page.screen()))
+        check(len(box["buttons"]) == 1, "the message box has its OK button")
+        page.keys(Keys.ENTER)
+        page.wait_for_the_end()
+        check("LastName=Ada" in page.transcript(), "the transcript shows the profile written")
     # With the page closed, lvsetup ends by itself.
     check(run.finish() == 0, "lvsetup run ended with status 0")
     ini = os.path.join(run.machine, "drive_c", "WINDOWS", "LVDEMO.INI")
@@ -280,19 +382,76 @@ def demo(run, page_shot):
         check("LastName=Ada" in f.read(), "LVDEMO.INI holds the name typed in the browser")
 
 
+DISK_PROMPT = re.compile(r"Setup needs the disk labelled (Lumivex Disk \d)|Insert the (QFM Font Manager) disk")
+
+
+def install(run, page_shot):
+    name = "Grace Hopper"
+    with browsing(run) as driver:
+        page = Page(driver, run)
+        page.open()
+        licence = page.window("the licence", 'dialog shown: DAZEVUV.9 "Lumivex Licence Agreement"', 2)
+        check(licence["edit"], "the licence's text box is on the canvas")
+        page.click_button(licence, 0)  # I Agree
+        page.click_button(page.window("the module choice", "dialog shown: DAZEVUV.1 ", 2), 0)
+        page.window("the options", "dialog shown: DAZEVUV.3 ", 2)
+        page.keys(Keys.ENTER)
+        page.click_button(page.window("the notice", 'message box: "Setup is now ready', 1), 0)
+
+        personal = page.window("the personal data", "dialog shown: DAZEVUV.5 ", 2)
+        field = personal["edit"]
+        page.click_screen((field["left"] + field["right"]) // 2, field["top"] + 6)
+        page.keys(name)
+        wait_for("the name on the canvas", lambda: page.screen()["hash"] != personal["hash"])
+        page.click_button(personal, 0)
+
+        # The disks, changed from the drive panel as each prompt asks,
+        # up to the font manager's.
+        asked = []
+        while not asked or asked[-1] != "QFM Font Manager Disk":
+            check(len(asked) < 10, "the disk prompts come to the font manager's: " + ", ".join(asked))
+            prompt = page.window("a disk prompt", "dialog shown: DAZEVUV.2 ", 2)
+            wanted = DISK_PROMPT.search(prompt["entry"])
+            check(wanted, "the prompt names a disk:\n" + prompt["entry"])
+            label = wanted.group(1) or wanted.group(2) + " Disk"
+            asked.append(label)
+            if page.drive_holds() != "holds " + label:
+                # The page at the first prompt for another disk.
+                if page_shot:
+                    driver.execute_script("window.scrollTo(0, 0)")
+                    driver.save_screenshot(page_shot)
+                    page_shot = None
+                page.insert_button("A", label).click()
+                wait_for(label + " in drive A:", lambda: page.drive_holds() == "holds " + label)
+            page.click_button(prompt, 0)
+        check({"Lumivex Disk 2", "Lumivex Disk 3"} <= set(asked), "every disk was asked for: " + ", ".join(asked))
+
+        outcome = page.window("the outcome", 'message box: "Setup has finished.', 1)
+        page.click_button(outcome, 0)
+        restart = page.window("the restart offer", 'message box: "The QFM font manager has been installed.', 2)
+        page.click_button(restart, 0)  # OK: restart Windows now
+        page.wait_for_the_end()
+        check("Windows restart" in page.transcript_text(), "Windows was restarted")
+    check(run.finish() == 0, "lvsetup install ended with status 0:\n" + run.output())
+    check("Installation completed" in run.output(), "the summary says the installation completed")
+    drive_c = os.path.join(run.machine, "drive_c")
+    for path in ("LUMIVEX/RUZIZEDU.EXE", "LUMIVEX/SAMPLES/PHOTO.LVD", "QFM/QFM.EXE", "QFMFONT/PFM/LVSANS.PFM"):
+        check(os.path.getsize(os.path.join(drive_c, path)) > 0, f"C:\\{path} is installed")
+    with open(os.path.join(drive_c, "LUMIVEX", "RUZIZEDU.EXE"), "rb") as viewer:
+        check(name.encode() in viewer.read(), "the viewer carries the name typed in the browser")
+    with open(os.path.join(drive_c, "WINDOWS", "SYSTEM.INI"), encoding="latin-1") as ini:
+        check("C:\\QFM\\QFM.EXE" in ini.read(), "the font manager's driver loads at boot")
+
+
 def token(run):
     wrong = "0" * len(run.token)
     for path in ("/", "/?token=" + wrong, "/app.js", "/events", "/screen.png", "/events?token="):
         check(run.status(path) == 403, f"GET {path} without the token is refused")
     check(run.status("/input?token=" + wrong, b"key Escape") == 403, "input with a wrong token is refused")
-    with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
-        try:
-            driver.get(run.base + "/")
-            check("Forbidden" in driver.page_source, "the browser is shown the refusal")
-            check(not driver.find_elements(By.ID, "screen"), "and no screen")
-        finally:
-            driver.quit()
+    with browsing(run) as driver:
+        driver.get(run.base + "/")
+        check("Forbidden" in driver.page_source, "the browser is shown the refusal")
+        check(not driver.find_elements(By.ID, "screen"), "and no screen")
     check(run.process.poll() is None, "the refused requests did not touch the run")
     check(run.status("/input?token=" + run.token, b"key Escape") == 204, "the right token is taken")
     check(run.finish() == 0, "lvsetup run ended with status 0")
@@ -302,14 +461,24 @@ def token(run):
 
 
 def main():
-    if len(sys.argv) < 4 or sys.argv[3] not in ("demo", "token"):
+    args = sys.argv[1:]
+    page_shot = None
+    if "--page-shot" in args[:-1]:
+        at = args.index("--page-shot")
+        page_shot = args[at + 1]
+        del args[at:at + 2]
+    if len(args) != (4 if args[2:3] == ["install"] else 3) or args[2] not in ("demo", "token", "install"):
         print(__doc__)
         return 2
-    lvsetup, workdir, which = sys.argv[1:4]
-    page_shot = sys.argv[5] if len(sys.argv) > 5 and sys.argv[4] == "--page-shot" else None
-    run = Run(lvsetup, workdir)
+    lvsetup, workdir, which = args[:3]
+    run = install_run(lvsetup, workdir, args[3]) if which == "install" else demo_run(lvsetup, workdir)
     try:
-        demo(run, page_shot) if which == "demo" else token(run)
+        if which == "demo":
+            demo(run, page_shot)
+        elif which == "install":
+            install(run, page_shot)
+        else:
+            token(run)
     except Failure as failure:
         print(f"FAILED: {failure}")
         run.stderr.seek(0)

@@ -317,6 +317,47 @@ TEST_F(Dialogs, ARunIsRepeatable) {
     EXPECT_EQ(run_once(), first);
 }
 
+// A dialog moved to the screen's lower right that asks, on OK, in a
+// message box of its own.
+BOOL asking_proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        MoveWindow(dlg, 380, 320, 250, 150, TRUE);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && wp == IDOK) {
+        MessageBox(dlg, "You have not typed your name.", "Setup Message", MB_OK | MB_ICONINFORMATION);
+        EndDialog(dlg, 1);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(Dialogs, AMessageBoxIsCentredOnTheScreenWhereverItsOwnerIs) {
+    win16::ScreenRect box{};
+    steps({
+        [](const auto& w, UserInput& in) { in.click(w.control(IDOK)->hwnd); },
+        [&](const auto& w, UserInput& in) {
+            EXPECT_TRUE(w.is_message_box);
+            box = w.rect;
+            in.click(w.control(IDOK)->hwnd);
+        },
+    });
+    int screen_cx = 0, screen_cy = 0;
+    run_program([&] {
+        screen_cx = GetSystemMetrics(SM_CXSCREEN);
+        screen_cy = GetSystemMetrics(SM_CYSCREEN);
+        HGLOBAL t = form().global();
+        DialogBoxIndirectParam(GetCurrentTask(), t, 0, asking_proc, 0);
+        GlobalFree(t);
+    });
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, screen_cx);
+    EXPECT_LE(box.bottom, screen_cy);
+    // Centred as its client area is (the caption puts it a little low).
+    EXPECT_NEAR((box.left + box.right) / 2, screen_cx / 2, 16);
+    EXPECT_NEAR((box.top + box.bottom) / 2, screen_cy / 2, 16);
+}
+
 // The input a person gives at the live screen: the mouse at a screen
 // position, Alt with a mnemonic, characters without keys of their own.
 

@@ -120,7 +120,8 @@ INT16 MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyl
     int height = button_y + button_h + margin;
 
     TemplateWriter t;
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    // DS_ABSALIGN: the position below is the screen's, not the owner's.
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN | WS_VISIBLE;
     if (fuStyle & MB_SYSTEMMODAL) style |= DS_SYSMODAL;
     t.dword(style);
     t.byte(uint8_t(buttons.size() + 1 + (has_icon ? 1 : 0)));
