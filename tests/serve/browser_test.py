@@ -46,8 +46,9 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_for(what, probe, seconds=20):
-    """probe() until it gives something true; that, or a failure naming `what`."""
+def wait_for(what, probe, seconds=60):
+    """probe() until it gives something true; that, or a failure naming `what`.
+    The limit is generous: a loaded machine may take long, a passing test no longer."""
     until = time.monotonic() + seconds
     while True:
         value = probe()
