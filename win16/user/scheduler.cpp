@@ -8,6 +8,18 @@
 #include "user/task_hooks.h"
 
 namespace win16::user {
+
+namespace {
+
+constexpr int kSpinsBeforeSleep = 4000;
+
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
 namespace {
 
 thread_local Task* t_task = nullptr;
@@ -84,22 +96,33 @@ void Scheduler::task_main(Task* task) {
     give_baton(0);
 }
 
+std::condition_variable& Scheduler::signal_of(uint32_t id) {
+    auto& signal = signals_[id];
+    if (!signal) signal = std::make_unique<std::condition_variable>();
+    return *signal;
+}
+
 void Scheduler::give_baton(uint32_t to) {
     std::lock_guard<std::mutex> lock(mutex_);
-    baton_ = to;
-    cv_.notify_all();
+    baton_.store(to);
+    signal_of(to).notify_one();
 }
 
 void Scheduler::wait_for_baton(uint32_t id) {
+    // Most turns come back within microseconds (a message sent and answered,
+    // a poll): a short spin takes them without the host's sleep and wake-up.
+    for (int i = 0; i < kSpinsBeforeSleep; ++i) {
+        // The giver's store releases what it wrote before it.
+        if (baton_.load(std::memory_order_acquire) == id) return;
+        spin_pause();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    cv_.wait(lock, [&] { return baton_ == id; });
+    signal_of(id).wait(lock, [&] { return baton_.load() == id; });
 }
 
 void Scheduler::pass_baton(uint32_t from, uint32_t to) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    baton_ = to;
-    cv_.notify_all();
-    cv_.wait(lock, [&] { return baton_ == from; });
+    give_baton(to);
+    wait_for_baton(from);
 }
 
 bool Scheduler::in_task_thread() const { return t_task != nullptr; }

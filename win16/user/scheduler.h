@@ -7,11 +7,13 @@
 // that simulated time moves on.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -115,9 +117,12 @@ private:
 
     Session& session_;
     TaskHooks& hooks_;
+    // The baton: who may run. Each thread waits on a signal of its own, so
+    // that passing the baton wakes the one thread that takes it.
+    std::condition_variable& signal_of(uint32_t id);  // with mutex_ held
     std::mutex mutex_;
-    std::condition_variable cv_;
-    uint32_t baton_ = 0;  // 0: the host thread
+    std::map<uint32_t, std::unique_ptr<std::condition_variable>> signals_;
+    std::atomic<uint32_t> baton_{0};  // 0: the host thread
     uint32_t next_id_ = 1;
     uint32_t last_run_ = 0;
     std::vector<std::unique_ptr<Task>> tasks_;
