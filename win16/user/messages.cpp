@@ -35,9 +35,13 @@ HWND first_to_paint(HWND hwnd, uint32_t task, HWND filter) {
     return 0;
 }
 
-HWND window_to_paint(uint32_t task, const Filter& f) {
-    for (HWND h : state().top_level)
-        if (HWND found = first_to_paint(h, task, f.hwnd)) return found;
+HWND window_to_paint(Task& t, const Filter& f) {
+    UserState& s = state();
+    if (t.nothing_to_paint_at == s.paint_epoch) return 0;
+    for (HWND h : s.top_level)
+        if (HWND found = first_to_paint(h, t.id, f.hwnd)) return found;
+    // What a filter finds nothing in says nothing of the other windows.
+    if (f.hwnd == 0) t.nothing_to_paint_at = s.paint_epoch;
     return 0;
 }
 
@@ -63,7 +67,7 @@ bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
         return true;
     }
     if (in_range(WM_PAINT, f.first, f.last)) {
-        if (HWND h = window_to_paint(t.id, f)) {
+        if (HWND h = window_to_paint(t, f)) {
             if (out) *out = MSG{h, WM_PAINT, 0, 0, 0, {}};
             return true;
         }

@@ -130,6 +130,7 @@ void paint_scroll_bar(HDC hdc, const RECT& bar) {
 }  // namespace
 
 void invalidate_all(Window& w, bool erase) {
+    state().paint_may_be_due();
     w.needs_paint = true;
     w.needs_frame = true;
     w.needs_erase = w.needs_erase || erase;
@@ -248,6 +249,7 @@ void InvalidateRect(HWND hwnd, const RECT* lprc, BOOL fErase) {
     RECT r = lprc ? rect_intersection(*lprc, client) : client;
     if (rect_empty(r)) return;
     w->update = w->needs_paint ? rect_union(w->update, r) : r;
+    state().paint_may_be_due();
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || fErase;
     // The parent paints over its children: they paint again after it.
