@@ -34,12 +34,22 @@ void release_state(const DcState& s) {
 
 constexpr size_t kSpareContexts = 8;
 
-// A context as new: from the spares when there are some.
+// A context as new, with the default objects: from the spares when there
+// are some, emptied in place.
 std::unique_ptr<DeviceContext> new_context(GdiState& s) {
-    if (s.spare_contexts.empty()) return std::make_unique<DeviceContext>();
+    if (s.spare_contexts.empty()) {
+        auto dc = std::make_unique<DeviceContext>();
+        dc->state = default_dc_state();
+        return dc;
+    }
     std::unique_ptr<DeviceContext> dc = std::move(s.spare_contexts.back());
     s.spare_contexts.pop_back();
-    *dc = DeviceContext{};
+    dc->memory = false;
+    dc->origin_x = dc->origin_y = 0;
+    dc->visible = Region();
+    dc->state = default_dc_state();
+    dc->saved.clear();
+    dc->effective.reset();
     return dc;
 }
 
@@ -72,7 +82,6 @@ HDC open_display_dc(POINT origin, std::span<const RECT> visible) {
     dc->origin_x = origin.x;
     dc->origin_y = origin.y;
     dc->visible = visible_region(visible);
-    dc->state = default_dc_state();
     return add_context(s, std::move(dc));
 }
 
@@ -102,7 +111,6 @@ HDC CreateCompatibleDC(HDC hdc) {
     GdiState& s = state();
     auto dc = new_context(s);
     dc->memory = true;
-    dc->state = default_dc_state();
     dc->state.bitmap = s.default_bitmap;
     return add_context(s, std::move(dc));
 }

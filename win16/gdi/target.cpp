@@ -11,21 +11,17 @@ Surface surface_of(GdiState& s, DeviceContext& dc) {
 
 const Region& effective_clip(GdiState& s, DeviceContext& dc) {
     if (dc.effective) return *dc.effective;
-    const Region bounds = dc.memory ? Region(surface_of(s, dc).bounds()) : Region();
-    const Region& drawable = dc.memory ? bounds : dc.visible;
-    if (!dc.state.clip) {
-        dc.effective = drawable;
-        return *dc.effective;
-    }
+    Region& region = dc.effective.emplace(dc.memory ? Region(surface_of(s, dc).bounds()) : dc.visible);
+    if (!dc.state.clip) return region;
     // The clipping region is relative to the origin: move each box as it is
     // cut.
-    Region region;
+    const Region drawable = std::move(region);
+    region = Region();
     for (const Box& c : dc.state.clip->boxes()) {
         const Box moved{c.left + dc.origin_x, c.top + dc.origin_y, c.right + dc.origin_x, c.bottom + dc.origin_y};
         for (const Box& d : drawable.boxes()) region.add_disjoint(intersection(moved, d));
     }
-    dc.effective = std::move(region);
-    return *dc.effective;
+    return region;
 }
 
 std::optional<Target> target_of(HDC hdc) {
