@@ -199,13 +199,13 @@ INT16 GetDeviceCaps(HDC hdc, INT16 nIndex) {
     case VERTSIZE: return INT16(s.height * 254 / 960);
     case HORZRES: return INT16(s.width);
     case VERTRES: return INT16(s.height);
-    case BITSPIXEL: return 24;
+    case BITSPIXEL: return 8;
     case PLANES: return 1;
     case NUMBRUSHES: return -1;
     case NUMPENS: return -1;
     case NUMMARKERS: return 0;
     case NUMFONTS: return 0;
-    case NUMCOLORS: return -1;  // more than a palette holds
+    case NUMCOLORS: return kStaticColours;  // the colours drawing is matched to
     case PDEVICESIZE: return 0;
     case CURVECAPS: return 0;
     case LINECAPS: return 0;
@@ -220,7 +220,7 @@ INT16 GetDeviceCaps(HDC hdc, INT16 nIndex) {
     case LOGPIXELSY: return 96;
     case SIZEPALETTE: return 0;
     case NUMRESERVED: return 0;
-    case COLORRES: return 24;
+    case COLORRES: return 18;  // six bits a gun, as VGA's
     default: return 0;
     }
 }
