@@ -240,7 +240,7 @@ void bare_transfer(benchmark::State& state) {
 // Both sides in turn, each pass timed alone, the engine first in every other
 // pair: a change in the machine's load between repetitions then falls on
 // both sides alike. The median of the pairs' ratios is the figure to read.
-std::vector<double> g_pair_ratios;
+std::vector<double> g_pair_ratios, g_engine_seconds, g_bare_seconds;
 
 double seconds_of(bool (*pass)(), const char* dir, bool& good) {
     clear_targets(dir);
@@ -262,6 +262,8 @@ void engine_paired_with_bare(benchmark::State& state) {
             engine = seconds_of(engine_pass, "C:\\LUMIVEX", good);
         }
         g_pair_ratios.push_back(engine / bare);
+        g_engine_seconds.push_back(engine);
+        g_bare_seconds.push_back(bare);
         state.SetIterationTime(engine + bare);
     }
     dropStat(status, TRUE);
@@ -324,10 +326,16 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (!g_pair_ratios.empty()) {
+            auto median = [](std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
             std::vector<double> r = g_pair_ratios;
             std::sort(r.begin(), r.end());
             std::printf("engine / bare, pass by pass: %.3f, the median of %zu pairs (quartiles %.3f to %.3f; goal: at most 1.05)\n",
                         r[r.size() / 2], r.size(), r[r.size() / 4], r[r.size() * 3 / 4]);
+            std::printf("  median passes: engine %.1f ms, bare %.1f ms\n", 1e3 * median(g_engine_seconds),
+                        1e3 * median(g_bare_seconds));
         }
         const auto& t = times();
         if (!t.count("engine/install_group") || !t.count("bare/explode_and_copy")) return;
