@@ -46,7 +46,8 @@ std::unique_ptr<DeviceContext> new_context(GdiState& s) {
     s.spare_contexts.pop_back();
     dc->memory = false;
     dc->origin_x = dc->origin_y = 0;
-    dc->visible = Region();
+    dc->visible.clear();
+    dc->state.clip.reset();  // before the rest, which has no region to copy then
     dc->state = default_dc_state();
     dc->saved.clear();
     dc->effective.reset();

@@ -55,7 +55,7 @@ Timer* due_timer(uint32_t task, const Filter& f) {
 // Finds the next message for the task without removing it (remove=false) or
 // taking it.
 bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
-    for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
+    for (auto it = t.posted.begin(); !t.posted.empty() && it != t.posted.end(); ++it) {
         if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
         if (out) *out = *it;
         if (remove) t.posted.erase(it);
@@ -192,7 +192,9 @@ BOOL PeekMessage(LPMSG lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast, UI
     Filter f{hwnd, uFilterFirst, uFilterLast};
     bool remove = (fuRemove & PM_REMOVE) != 0;
     auto take = [&]() -> bool {
-        state().scheduler.wait(*t, [] { return true; });  // answers what was sent meanwhile
+        // What was sent meanwhile is answered first; a long operation polls
+        // between its every step, and mostly nothing was.
+        if (t->terminate || !t->sent.empty()) state().scheduler.wait(*t, [] { return true; });
         MSG msg{};
         if (!next_message(*t, f, remove, &msg)) return false;
         took(*t, msg);
