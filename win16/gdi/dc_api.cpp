@@ -47,7 +47,7 @@ std::unique_ptr<DeviceContext> new_context(GdiState& s) {
     dc->memory = false;
     dc->origin_x = dc->origin_y = 0;
     dc->visible.clear();
-    dc->state.clip.reset();  // before the rest, which has no region to copy then
+    dc->state.clip.reset();  // first, so that taking the defaults copies no region
     dc->state = default_dc_state();
     dc->saved.clear();
     dc->effective.reset();

@@ -43,7 +43,7 @@ void Region::subtract(const Box& cut) {
             continue;
         }
         // What remains of b: a band above, a band below, and the two sides
-        // between them; add_disjoint leaves out those that are empty.
+        // between them, those that are not empty.
         const Box parts[4] = {{b.left, b.top, b.right, overlap.top},
                               {b.left, overlap.bottom, b.right, b.bottom},
                               {b.left, overlap.top, overlap.left, overlap.bottom},

@@ -55,11 +55,13 @@ Timer* due_timer(uint32_t task, const Filter& f) {
 // Finds the next message for the task without removing it (remove=false) or
 // taking it.
 bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
-    for (auto it = t.posted.begin(); !t.posted.empty() && it != t.posted.end(); ++it) {
-        if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
-        if (out) *out = *it;
-        if (remove) t.posted.erase(it);
-        return true;
+    if (!t.posted.empty()) {
+        for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
+            if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
+            if (out) *out = *it;
+            if (remove) t.posted.erase(it);
+            return true;
+        }
     }
     if (t.quit && f.hwnd == 0 && in_range(WM_QUIT, f.first, f.last)) {
         if (out) *out = MSG{0, WM_QUIT, WPARAM(t.quit_code), 0, 0, {}};
