@@ -7,15 +7,18 @@
 // nothing else (no status window, no polling, no bar).
 //
 // The engine also runs without its status window, which shows what the bar's
-// repaints cost where they happen, between the blocks.
+// repaints cost where they happen, between the blocks. engine/paired_with_bare
+// runs the two sides in turn, pass by pass, and keeps each pair's ratio: on a
+// shared machine, whose load changes between repetitions, the median of
+// those ratios is the steadier figure.
 //
 // Both run inside the setup program's task on one machine, from C:\DIST to
 // C:\ (the engine into C:\LUMIVEX, the bare transfer into C:\BARE). After
-// the run the ratio engine / bare is printed, and the share of the engine's
+// the run the ratios engine / bare are printed, and the share of the engine's
 // time spent in its message pump, in its bar repaints and in the path
 // look-ups it makes beyond the bare transfer's, each measured alone over as
 // many calls as the install makes. The goal: the engine costs
-// at most 10% more than the bare transfer. Run with
+// at most 5% more than the bare transfer. Run with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true on a
 // shared machine and read the medians. The machine lies in the temporary
 // directory (TMPDIR): the faster the host's file system, the larger the
@@ -25,6 +28,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -149,22 +154,66 @@ void setup_program() {
 // Each pass starts alike: the targets of the last pass deleted and the
 // host's writing of them finished, so that neither side pays for the
 // other's (or its own) earlier pass.
-void start_afresh(benchmark::State& state, const char* dir) {
-    state.PauseTiming();
+void clear_targets(const char* dir) {
     char path[KV_PATH_SIZE];
     for (const DistFile& f : g_files) {
         wsprintf(path, "%s\\%s", dir, f.name.c_str());
         _unlink(path);
     }
     ::sync();
+}
+
+void start_afresh(benchmark::State& state, const char* dir) {
+    state.PauseTiming();
+    clear_targets(dir);
     state.ResumeTiming();
+}
+
+// One pass of each side; false when it failed.
+bool engine_pass() { return installGROUP_files(&t_record, GROUP_SAMPLEART); }
+
+HFILE t_in, t_out;
+UINT bare_read(char* buff, UINT* size) {
+    UINT n = _lread(t_in, buff, *size);
+    return n == UINT(HFILE_ERROR) ? 0 : n;
+}
+UINT bare_write(char* buff, UINT* size) { return _lwrite(t_out, buff, *size); }
+
+bool bare_pass() {
+    char from[KV_PATH_SIZE], to[KV_PATH_SIZE];
+    bool good = true;
+    for (const DistFile& f : g_files) {
+        std::string stored = f.name;
+        if (f.compressed) stored.back() = '_';
+        wsprintf(from, "C:\\DIST\\%s", stored.c_str());
+        wsprintf(to, "C:\\BARE\\%s", f.name.c_str());
+        OFSTRUCT of_in, of_out;
+        t_in = OpenFile(from, &of_in, OF_READ);
+        t_out = OpenFile(to, &of_out, OF_CREATE | OF_READWRITE);
+        if (t_in == HFILE_ERROR || t_out == HFILE_ERROR) return false;
+        if (f.compressed) {
+            good = good && EXPLODE(bare_read, bare_write, g_WorkBuff) == DCL_OK;
+        } else {
+            for (;;) {
+                UINT n = _lread(t_in, g_WorkBuff, 4096);
+                if (n == 0 || n == UINT(HFILE_ERROR)) break;
+                good = good && _lwrite(t_out, g_WorkBuff, n) == n;
+            }
+        }
+        UINT date, time;
+        _dos_getftime(t_in, &date, &time);
+        _dos_setftime(t_out, date, time);
+        _lclose(t_out);
+        _lclose(t_in);
+    }
+    return good;
 }
 
 void engine_install(benchmark::State& state) {
     DLGPROC status = putStatUp(&t_record);
     for (auto _ : state) {
         start_afresh(state, "C:\\LUMIVEX");
-        if (!installGROUP_files(&t_record, GROUP_SAMPLEART)) state.SkipWithError("the group failed");
+        if (!engine_pass()) state.SkipWithError("the group failed");
     }
     dropStat(status, TRUE);
     state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
@@ -175,48 +224,50 @@ void engine_install(benchmark::State& state) {
 void engine_install_unseen(benchmark::State& state) {
     for (auto _ : state) {
         start_afresh(state, "C:\\LUMIVEX");
-        if (!installGROUP_files(&t_record, GROUP_SAMPLEART)) state.SkipWithError("the group failed");
+        if (!engine_pass()) state.SkipWithError("the group failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
 }
-
-HFILE t_in, t_out;
-UINT bare_read(char* buff, UINT* size) {
-    UINT n = _lread(t_in, buff, *size);
-    return n == UINT(HFILE_ERROR) ? 0 : n;
-}
-UINT bare_write(char* buff, UINT* size) { return _lwrite(t_out, buff, *size); }
 
 void bare_transfer(benchmark::State& state) {
-    char from[KV_PATH_SIZE], to[KV_PATH_SIZE];
     for (auto _ : state) {
         start_afresh(state, "C:\\BARE");
-        for (const DistFile& f : g_files) {
-            std::string stored = f.name;
-            if (f.compressed) stored.back() = '_';
-            wsprintf(from, "C:\\DIST\\%s", stored.c_str());
-            wsprintf(to, "C:\\BARE\\%s", f.name.c_str());
-            OFSTRUCT of_in, of_out;
-            t_in = OpenFile(from, &of_in, OF_READ);
-            t_out = OpenFile(to, &of_out, OF_CREATE | OF_READWRITE);
-            if (t_in == HFILE_ERROR || t_out == HFILE_ERROR) state.SkipWithError("cannot open");
-            if (f.compressed) {
-                if (EXPLODE(bare_read, bare_write, g_WorkBuff) != DCL_OK) state.SkipWithError("EXPLODE failed");
-            } else {
-                for (;;) {
-                    UINT n = _lread(t_in, g_WorkBuff, 4096);
-                    if (n == 0 || n == UINT(HFILE_ERROR)) break;
-                    if (_lwrite(t_out, g_WorkBuff, n) != n) state.SkipWithError("write failed");
-                }
-            }
-            UINT date, time;
-            _dos_getftime(t_in, &date, &time);
-            _dos_setftime(t_out, date, time);
-            _lclose(t_out);
-            _lclose(t_in);
-        }
+        if (!bare_pass()) state.SkipWithError("the bare transfer failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g_total_bytes);
+}
+
+// Both sides in turn, each pass timed alone, the engine first in every other
+// pair: a change in the machine's load between repetitions then falls on
+// both sides alike. The median of the pairs' ratios is the figure to read.
+std::vector<double> g_pair_ratios, g_engine_seconds, g_bare_seconds;
+
+double seconds_of(bool (*pass)(), const char* dir, bool& good) {
+    clear_targets(dir);
+    const auto started = std::chrono::steady_clock::now();
+    good = pass() && good;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void engine_paired_with_bare(benchmark::State& state) {
+    DLGPROC status = putStatUp(&t_record);
+    bool good = true;
+    for (auto _ : state) {
+        double engine, bare;
+        if (g_pair_ratios.size() % 2 == 0) {
+            engine = seconds_of(engine_pass, "C:\\LUMIVEX", good);
+            bare = seconds_of(bare_pass, "C:\\BARE", good);
+        } else {
+            bare = seconds_of(bare_pass, "C:\\BARE", good);
+            engine = seconds_of(engine_pass, "C:\\LUMIVEX", good);
+        }
+        g_pair_ratios.push_back(engine / bare);
+        g_engine_seconds.push_back(engine);
+        g_bare_seconds.push_back(bare);
+        state.SetIterationTime(engine + bare);
+    }
+    dropStat(status, TRUE);
+    if (!good) state.SkipWithError("a pass failed");
 }
 
 // ---- Where the engine's extra time goes -----------------------------------------
@@ -274,10 +325,22 @@ class RatioReporter : public MedianReporter {
 public:
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (!g_pair_ratios.empty()) {
+            auto median = [](std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            std::vector<double> r = g_pair_ratios;
+            std::sort(r.begin(), r.end());
+            std::printf("engine / bare, pass by pass: %.3f, the median of %zu pairs (quartiles %.3f to %.3f; goal: at most 1.05)\n",
+                        r[r.size() / 2], r.size(), r[r.size() / 4], r[r.size() * 3 / 4]);
+            std::printf("  median passes: engine %.1f ms, bare %.1f ms\n", 1e3 * median(g_engine_seconds),
+                        1e3 * median(g_bare_seconds));
+        }
         const auto& t = times();
         if (!t.count("engine/install_group") || !t.count("bare/explode_and_copy")) return;
         const double bare = t.at("bare/explode_and_copy");
-        std::printf("engine / bare = %.3f (goal: at most 1.10)\n", t.at("engine/install_group") / bare);
+        std::printf("engine / bare = %.3f (goal: at most 1.05)\n", t.at("engine/install_group") / bare);
         if (t.count("engine/install_group_without_status_window"))
             std::printf("engine without its status window / bare = %.3f\n",
                         t.at("engine/install_group_without_status_window") / bare);
@@ -305,6 +368,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("bare/explode_and_copy", bare_transfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("engine/paired_with_bare", engine_paired_with_bare)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(6);
     benchmark::RegisterBenchmark("part/message_pump", message_pump)->Unit(benchmark::kNanosecond)->UseRealTime();
     benchmark::RegisterBenchmark("part/bar_repaint", bar_repaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
     benchmark::RegisterBenchmark("part/path_lookup", path_lookup)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -12,14 +12,12 @@ constexpr size_t kWidth = 79;
 
 }  // namespace
 
-int bar_percentage(const win16::ScreenPixels& screen, const win16::ScreenRect& bar) {
-    // The inside of the bar: one pixel in from its frame.
+int bar_percentage(const std::function<uint32_t(int, int)>& pixel, const win16::ScreenRect& bar) {
+    // The inside of the bar: one pixel in from its frame, on its top row.
     int left = bar.left + 1, right = bar.right - 1, y = bar.top + 1;
-    if (!screen.pixels || left < 0 || right > screen.width || right <= left || y < 0 || y >= bar.bottom ||
-        y >= screen.height)
-        return -1;
+    if (right <= left || y >= bar.bottom) return -1;
     int blue = 0;
-    for (int x = left; x < right; ++x) blue += (screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] & 0xFFFFFF) == kBarBlue;
+    for (int x = left; x < right; ++x) blue += (pixel(x, y) & 0xFFFFFF) == kBarBlue;
     return blue * 100 / (right - left);
 }
 
@@ -34,7 +32,7 @@ void ProgressLine::show(const win16::Snapshot& snapshot) {
         const win16::ControlView* action = w.control(kActionLine);
         const win16::ControlView* bar = w.control(kBar);
         if (!w.is_dialog || w.modal || !group || !action || !bar) continue;
-        int percent = bar_percentage(session_->screen(), bar->rect);
+        int percent = bar_percentage([this](int x, int y) { return session_->screen_pixel(x, y); }, bar->rect);
         std::string line = group->text + " | " + action->text;
         if (percent >= 0) line += " | " + std::to_string(percent) + "%";
         if (line.size() > kWidth) line.resize(kWidth);

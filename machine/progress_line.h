@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "win16/platform.h"
@@ -37,7 +38,7 @@ private:
 };
 
 // The percentage a progress bar shows: the share of its inside, on its top
-// row, in the bar's blue; -1 when the rectangle is not on the screen.
-int bar_percentage(const win16::ScreenPixels& screen, const win16::ScreenRect& bar);
+// row, in the bar's blue, as `pixel` gives the screen; -1 for no bar.
+int bar_percentage(const std::function<uint32_t(int, int)>& pixel, const win16::ScreenRect& bar);
 
 }  // namespace machine

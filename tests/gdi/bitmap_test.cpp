@@ -15,7 +15,7 @@ TEST_F(Bitmaps, GetObjectDescribesTheLayoutOfTheBits) {
     struct Case {
         int width, planes, bits;
         int width_bytes;
-    } cases[] = {{5, 1, 24, 16}, {6, 1, 24, 18}, {5, 1, 1, 2}, {17, 1, 1, 4}, {16, 1, 1, 2}};
+    } cases[] = {{5, 1, 8, 6}, {6, 1, 8, 6}, {7, 1, 8, 8}, {5, 1, 1, 2}, {17, 1, 1, 4}, {16, 1, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.bits);
         HBITMAP hbm = CreateBitmap(INT16(c.width), 3, UINT(c.planes), UINT(c.bits), nullptr);
@@ -34,30 +34,33 @@ TEST_F(Bitmaps, GetObjectDescribesTheLayoutOfTheBits) {
         EXPECT_EQ(two[1], 0xAA);
         EXPECT_TRUE(DeleteObject(hbm));
     }
-    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), 0);  // formats the display does not hold
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 24, nullptr), 0);  // formats the display does not hold
     EXPECT_EQ(CreateBitmap(4, 4, 4, 1, nullptr), 0);
     EXPECT_EQ(CreateBitmap(0, 4, 1, 1, nullptr), 0);
 }
 
 TEST_F(Bitmaps, BitsRoundTripInTheDocumentedLayout) {
-    // 3 x 2 pixels of 24 bits: rows of 9 bytes padded to 10.
-    const unsigned char bits[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0};
-    HBITMAP hbm = CreateBitmap(3, 2, 1, 24, bits);
-    unsigned char back[20] = {};
-    EXPECT_EQ(GetBitmapBits(hbm, 100, back), 20);
-    EXPECT_EQ(0, memcmp(back, bits, 20));
+    // 3 x 2 pixels of 8 bits, palette indices: rows of 3 bytes padded to 4.
+    const unsigned char bits[8] = {0, 249, 252, 0, 255, 7, 100, 0};
+    HBITMAP hbm = CreateBitmap(3, 2, 1, 8, bits);
+    unsigned char back[8] = {};
+    EXPECT_EQ(GetBitmapBits(hbm, 100, back), 8);
+    EXPECT_EQ(0, memcmp(back, bits, 8));
 
-    // The pixels are what the bytes say: red, green, blue.
+    // The pixels are the palette's colours at those indices; an entry that
+    // holds no static colour is black.
     HDC mem = CreateCompatibleDC(0);
     SelectObject(mem, hbm);
-    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(4, 5, 6));
-    EXPECT_EQ(GetPixel(mem, 2, 1), RGB(16, 17, 18));
+    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(mem, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(mem, 1, 1), RGB(192, 192, 192));
+    EXPECT_EQ(GetPixel(mem, 2, 1), RGB(0, 0, 0));
 
     // A short count changes the leading bytes only.
-    const unsigned char first[3] = {200, 201, 202};
-    EXPECT_EQ(SetBitmapBits(hbm, 3, first), 3);
-    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(200, 201, 202));
-    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(4, 5, 6));
+    const unsigned char first[1] = {248};
+    EXPECT_EQ(SetBitmapBits(hbm, 1, first), 1);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(128, 128, 128));
+    EXPECT_EQ(GetPixel(mem, 1, 0), RGB(255, 0, 0));
     unsigned char some[4] = {0, 0, 0, 0x77};
     EXPECT_EQ(GetBitmapBits(hbm, 3, some), 3);
     EXPECT_EQ(some[3], 0x77);
@@ -82,7 +85,7 @@ TEST_F(Bitmaps, BitsRoundTripInTheDocumentedLayout) {
 
 TEST_F(Bitmaps, ABitmapLivesInOneMemoryContextAtATime) {
     HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
-    HBITMAP hbm = CreateBitmap(8, 8, 1, 24, nullptr);
+    HBITMAP hbm = CreateBitmap(8, 8, 1, 8, nullptr);
     const HGDIOBJ original = SelectObject(a, hbm);
     BITMAP bm;
     GetObject(original, sizeof bm, &bm);
@@ -106,12 +109,19 @@ TEST_F(Bitmaps, ABitmapLivesInOneMemoryContextAtATime) {
 // The banner's painting: the picture copied through a buffer into a new
 // bitmap and drawn centred into a smaller window, so clipped on every side.
 TEST_F(Bitmaps, BitBltAtNegativeOffsetsIsClippedToTheWindow) {
-    HBITMAP picture = CreateBitmap(60, 40, 1, 24, nullptr);
+    // A picture of static colours (not the screen's green) that differs from
+    // each of its neighbours.
+    static const uint32_t colours[] = {0x000000, 0x800000, 0x000080, 0xC0C0C0, 0xFF0000, 0x0000FF, 0xFFFF00, 0xFFFFFF};
+    auto source = [](int x, int y) { return Rgb{colours[(x + 3 * y) % 8]}; };
+    HBITMAP picture = CreateBitmap(60, 40, 1, 8, nullptr);
     {
         HDC mem = CreateCompatibleDC(0);
         SelectObject(mem, picture);
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 60; ++x) SetPixel(mem, INT16(x), INT16(y), RGB(x * 4, y * 4, 100));
+            for (int x = 0; x < 60; ++x) {
+                const uint32_t c = source(x, y).value;
+                SetPixel(mem, INT16(x), INT16(y), RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+            }
         DeleteDC(mem);
     }
     BITMAP bm;
@@ -139,7 +149,6 @@ TEST_F(Bitmaps, BitBltAtNegativeOffsetsIsClippedToTheWindow) {
     GlobalFree(block);
     DeleteObject(picture);
 
-    auto source = [](int x, int y) { return Rgb{uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 100}; };
     EXPECT_EQ(at(200, 200), source(10, 10));
     EXPECT_EQ(at(239, 200), source(49, 10));
     EXPECT_EQ(at(200, 219), source(10, 29));
@@ -159,10 +168,11 @@ TEST_F(Bitmaps, BitBltConvertsBetweenMonochromeAndColour) {
     EXPECT_EQ(at(0, 0), kBlue);  // 1 bits: the background colour
     EXPECT_EQ(at(1, 0), kRed);   // 0 bits: the text colour
 
-    // Back into monochrome: the source's background colour turns white.
-    SetPixel(hdc, 10, 0, RGB(1, 2, 3));
-    SetPixel(hdc, 11, 0, RGB(9, 9, 9));
-    SetBkColor(hdc, RGB(1, 2, 3));
+    // Back into monochrome: the source's background colour turns white, a
+    // colour drawn as it is too.
+    SetPixel(hdc, 10, 0, RGB(128, 0, 0));
+    SetPixel(hdc, 11, 0, RGB(0, 0, 128));
+    SetBkColor(hdc, RGB(130, 2, 3));
     BitBlt(mem, 0, 0, 2, 1, hdc, 10, 0, SRCCOPY);
     unsigned char bits[2];
     GetBitmapBits(mono, 2, bits);
@@ -177,19 +187,22 @@ TEST_F(Bitmaps, BitBltConvertsBetweenMonochromeAndColour) {
 
 TEST_F(Bitmaps, BitBltCombinesWithTheRasterOperation) {
     HDC hdc = window_dc(0, 0, 100, 100);
-    HBITMAP hbm = CreateBitmap(1, 1, 1, 24, nullptr);
+    HBITMAP hbm = CreateBitmap(1, 1, 1, 8, nullptr);
     HDC mem = CreateCompatibleDC(0);
     SelectObject(mem, hbm);
-    SetPixel(mem, 0, 0, RGB(0xF0, 0x0F, 0x33));
-    SetPixel(hdc, 0, 0, RGB(0x3C, 0x3C, 0x3C));  // the destination of each case
+    // The operations combine palette indices: red is 249, light grey 7.
+    SetPixel(mem, 0, 0, RGB(255, 0, 0));
     struct Case {
         DWORD rop;
         Rgb expected;
-    } cases[] = {{SRCCOPY, Rgb{0xF00F33}}, {SRCAND, Rgb{0x300C30}}, {SRCPAINT, Rgb{0xFC3F3F}},
-                 {SRCINVERT, Rgb{0xCC330F}}, {NOTSRCCOPY, Rgb{0x0FF0CC}}};
+    } cases[] = {{SRCCOPY, Rgb{0xFF0000}},    // 249
+                 {SRCAND, Rgb{0x800000}},     // 1, dark red
+                 {SRCPAINT, Rgb{0xFFFFFF}},   // 255, white
+                 {SRCINVERT, Rgb{0x00FFFF}},  // 254, cyan
+                 {NOTSRCCOPY, Rgb{0x008080}}};  // 6, dark cyan
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rop);
-        SetPixel(hdc, 0, 0, RGB(0x3C, 0x3C, 0x3C));
+        SetPixel(hdc, 0, 0, RGB(192, 192, 192));  // the destination of each case
         EXPECT_TRUE(BitBlt(hdc, 0, 0, 1, 1, mem, 0, 0, c.rop));
         EXPECT_EQ(at(0, 0), c.expected);
     }
@@ -199,9 +212,14 @@ TEST_F(Bitmaps, BitBltCombinesWithTheRasterOperation) {
 
 TEST_F(Bitmaps, BitBltWithinTheScreenMovesPixelsAsIfCopiedFirst) {
     HDC hdc = window_dc(0, 0, 100, 100);
-    for (int x = 0; x < 10; ++x) SetPixel(hdc, INT16(x), 0, RGB(x, 0, 0));
+    static const uint32_t colours[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080,
+                                       0x800080, 0x008080, 0xC0C0C0, 0xFF0000, 0xFFFFFF};
+    for (int x = 0; x < 10; ++x) {
+        const uint32_t c = colours[x];
+        SetPixel(hdc, INT16(x), 0, RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+    }
     BitBlt(hdc, 2, 0, 10, 1, hdc, 0, 0, SRCCOPY);  // overlapping, to the right
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(at(x + 2, 0), Rgb{uint32_t(x) << 16}) << x;
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(at(x + 2, 0), Rgb{colours[x]}) << x;
 }
 
 }  // namespace

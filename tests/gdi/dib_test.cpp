@@ -70,7 +70,7 @@ TEST_F(Dibs, EveryDepthBecomesADeviceBitmapTopRowFirst) {
         const BITMAP bm = info(hbm);
         EXPECT_EQ(bm.bmWidth, 3);
         EXPECT_EQ(bm.bmHeight, 2);
-        EXPECT_EQ(bm.bmBitsPixel, 24);
+        EXPECT_EQ(bm.bmBitsPixel, 8);
         EXPECT_EQ(pixel(hbm, 0, 0), RGB(0, 0, 255));
         EXPECT_EQ(pixel(hbm, 1, 0), RGB(255, 0, 0));
         EXPECT_EQ(pixel(hbm, 2, 0), RGB(128, 128, 128));
@@ -93,7 +93,7 @@ TEST_F(Dibs, TwoColoursBlackAndWhiteMakeAMonochromeBitmap) {
     // Other colours keep them: a colour bitmap.
     d = dib(2, 1, 1, {0xFF0000, 0x00FF00}, {{0x40}});
     hbm = win16::gdi::bitmap_from_dib(d.data(), d.size());
-    EXPECT_EQ(info(hbm).bmBitsPixel, 24);
+    EXPECT_EQ(info(hbm).bmBitsPixel, 8);
     EXPECT_EQ(pixel(hbm, 0, 0), RGB(255, 0, 0));
     EXPECT_EQ(pixel(hbm, 1, 0), RGB(0, 255, 0));
     DeleteObject(hbm);
@@ -127,6 +127,17 @@ TEST_F(Dibs, DamagedDataIsRefused) {
     };
     for (const auto& d : damaged) EXPECT_EQ(win16::gdi::bitmap_from_dib(d.data.data(), d.data.size()), 0) << d.what;
     EXPECT_EQ(win16::gdi::bitmap_from_dib(nullptr, 100), 0);
+}
+
+// The display draws a picture's colours in the nearest of its own.
+TEST_F(Dibs, ColoursOutsideTheDisplaysTakeTheNearest) {
+    auto d = dib(3, 1, 8, {0xF00808, 0x7A7A7A, 0xC4DAC2}, {{0, 1, 2}});
+    HBITMAP hbm = win16::gdi::bitmap_from_dib(d.data(), d.size());
+    ASSERT_NE(hbm, 0);
+    EXPECT_EQ(pixel(hbm, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixel(hbm, 1, 0), RGB(128, 128, 128));
+    EXPECT_EQ(pixel(hbm, 2, 0), RGB(192, 220, 192));
+    DeleteObject(hbm);
 }
 
 TEST_F(Dibs, IndexesPastTheColourTableAreBlack) {

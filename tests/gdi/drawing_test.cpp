@@ -82,8 +82,9 @@ TEST_F(Drawing, PatBltRasterOperations) {
         {WHITENESS, kWhite},
         {BLACKNESS, kBlack},
         {PATCOPY, Rgb{0x808080}},
-        {DSTINVERT, Rgb{0xFF00FF}},    // green inverted
-        {PATINVERT, Rgb{0x807F80}},    // grey xor green
+        // On the indices, as on any palette display: green is 250, grey 248.
+        {DSTINVERT, Rgb{0x800080}},  // 5, dark magenta
+        {PATINVERT, Rgb{0x008000}},  // 2, dark green
     };
     int x = 0;
     for (const auto& c : cases) {
@@ -143,21 +144,64 @@ TEST_F(Drawing, LinesStopBeforeTheirEndPoint) {
 
 TEST_F(Drawing, PixelsAndInversion) {
     HDC hdc = window_dc(10, 10, 50, 50);
-    EXPECT_EQ(SetPixel(hdc, 5, 5, RGB(1, 2, 3)), RGB(1, 2, 3));
-    EXPECT_EQ(at(15, 15), Rgb{0x010203});
-    EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(1, 2, 3));
+    EXPECT_EQ(SetPixel(hdc, 5, 5, RGB(0, 0, 128)), RGB(0, 0, 128));
+    EXPECT_EQ(at(15, 15), Rgb{0x000080});
+    EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(0, 0, 128));
     EXPECT_EQ(GetPixel(hdc, 60, 5), CLR_INVALID);  // outside the context's window
     EXPECT_EQ(SetPixel(hdc, -1, 5, 0), CLR_INVALID);
     EXPECT_EQ(at(9, 15), kGreen);
 
     RECT r{0, 0, 4, 4};
     InvertRect(hdc, &r);
-    EXPECT_EQ(at(10, 10), Rgb{0xFF00FF});
+    EXPECT_EQ(at(10, 10), Rgb{0x800080});  // green's opposite in the palette
     DrawFocusRect(hdc, &r);  // every other pixel of the frame inverted again
     DrawFocusRect(hdc, &r);  // and back
-    EXPECT_EQ(at(10, 10), Rgb{0xFF00FF});
+    EXPECT_EQ(at(10, 10), Rgb{0x800080});
     DrawFocusRect(hdc, &r);
     EXPECT_NE(at(10, 10), at(11, 10));
+    // The opposites of the static colours, pair by pair.
+    const struct {
+        COLORREF colour, opposite;
+    } pairs[] = {{RGB(0, 0, 0), RGB(255, 255, 255)},     {RGB(192, 192, 192), RGB(128, 128, 128)},
+                 {RGB(128, 0, 0), RGB(0, 255, 255)},     {RGB(0, 0, 128), RGB(255, 255, 0)},
+                 {RGB(192, 220, 192), RGB(160, 160, 164)}, {RGB(166, 202, 240), RGB(255, 251, 240)}};
+    for (const auto& p : pairs) {
+        SetPixel(hdc, 0, 0, p.colour);
+        InvertRect(hdc, &r);
+        EXPECT_EQ(GetPixel(hdc, 0, 0), p.opposite) << std::hex << p.colour;
+        InvertRect(hdc, &r);
+        EXPECT_EQ(GetPixel(hdc, 0, 0), p.colour) << std::hex << p.colour;
+    }
+}
+
+// Every colour is drawn in the nearest of the twenty static colours, pens,
+// brushes and pixels alike, and reads back as that colour.
+TEST_F(Drawing, ColoursAreDrawnInTheNearestStaticColour) {
+    HDC hdc = window_dc(0, 0, 100, 100);
+    const struct {
+        COLORREF asked, drawn;
+    } cases[] = {
+        {RGB(0, 0, 255), RGB(0, 0, 255)},        {RGB(250, 5, 5), RGB(255, 0, 0)},
+        {RGB(1, 2, 3), RGB(0, 0, 0)},            {RGB(100, 100, 100), RGB(128, 128, 128)},
+        {RGB(190, 218, 194), RGB(192, 220, 192)}, {RGB(160, 200, 250), RGB(166, 202, 240)},
+        {RGB(150, 150, 150), RGB(160, 160, 164)}, {RGB(200, 200, 200), RGB(192, 192, 192)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.asked);
+        EXPECT_EQ(SetPixel(hdc, 1, 1, c.asked), c.drawn);
+        HBRUSH brush = CreateSolidBrush(c.asked);
+        RECT box{10, 10, 20, 20};
+        FillRect(hdc, &box, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(GetPixel(hdc, 15, 15), c.drawn);
+        HPEN pen = CreatePen(PS_SOLID, 1, c.asked);
+        HGDIOBJ old = SelectObject(hdc, pen);
+        MoveTo(hdc, 30, 30);
+        LineTo(hdc, 40, 30);
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+        EXPECT_EQ(GetPixel(hdc, 35, 30), c.drawn);
+    }
 }
 
 }  // namespace

@@ -52,14 +52,12 @@ protected:
         std::erase(open_, hdc);
     }
 
-    // The screen's pixel at a screen point.
-    Rgb at(int x, int y) {
-        auto& s = win16::gdi::screen();
-        return Rgb{s.pixels[size_t(y) * size_t(s.width) + size_t(x)]};
-    }
+    // The colour of the screen's pixel at a screen point.
+    Rgb at(int x, int y) { return Rgb{win16::gdi::screen().rgb(x, y)}; }
+    // The screen in one of its colours.
     void clear_screen(Rgb colour) {
         auto& s = win16::gdi::screen();
-        std::fill(s.pixels.begin(), s.pixels.end(), colour.value);
+        std::fill(s.pixels.begin(), s.pixels.end(), win16::gdi::nearest_to_rgb(colour.value));
     }
     // How many pixels of a screen rectangle have the colour.
     int count(const RECT& r, Rgb colour) {

@@ -84,7 +84,10 @@ TEST_F(Objects, DeviceCapsDescribeTheDisplay) {
     HDC hdc = window_dc(0, 0, 10, 10);
     EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), 640);
     EXPECT_EQ(GetDeviceCaps(hdc, VERTRES), 480);
-    EXPECT_EQ(GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES), 24);
+    // 256 colours, a byte a pixel, drawn in the twenty static colours.
+    EXPECT_EQ(GetDeviceCaps(hdc, BITSPIXEL), 8);
+    EXPECT_EQ(GetDeviceCaps(hdc, PLANES), 1);
+    EXPECT_EQ(GetDeviceCaps(hdc, NUMCOLORS), 20);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), 96);
     EXPECT_TRUE(GetDeviceCaps(hdc, RASTERCAPS) & RC_BITBLT);
     EXPECT_EQ(GetDeviceCaps(0, HORZRES), 0);

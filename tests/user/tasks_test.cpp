@@ -133,6 +133,44 @@ TEST_F(Tasks, ASessionThatCannotGoOnEndsNamingTheWaitingWindow) {
         << result.message;
 }
 
+// A poll that finds nothing to paint is remembered until something changes:
+// each way of giving a window something to paint after such a poll must
+// still bring its WM_PAINT.
+TEST_F(Tasks, APaintIsFoundAfterAPollThatFoundNone) {
+    struct Case {
+        const char* what;
+        void (*change)(HWND shown, HWND hidden, HWND child);
+        int expected;  // 0 the shown window, 1 the hidden one, 2 the child
+    };
+    const Case cases[] = {
+        {"invalidated", [](HWND shown, HWND, HWND) { InvalidateRect(shown, nullptr, TRUE); }, 0},
+        {"made visible by its style",
+         [](HWND, HWND hidden, HWND) { SetWindowLong(hidden, GWL_STYLE, GetWindowLong(hidden, GWL_STYLE) | WS_VISIBLE); },
+         1},
+        {"moved from a hidden parent", [](HWND shown, HWND, HWND child) { SetParent(child, shown); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_program([&] {
+            HWND shown = make_window("PaintShown", "shown");
+            HWND hidden = make_window("PaintHidden", "hidden");
+            HWND child = CreateWindow("PaintHidden", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, hidden, 0,
+                                      GetCurrentTask(), nullptr);
+            ShowWindow(shown, SW_SHOWNORMAL);
+            MSG msg;
+            while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+            // Hidden, they still wait to be painted.
+            InvalidateRect(hidden, nullptr, TRUE);
+            EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+            c.change(shown, hidden, child);
+            const HWND expected[] = {shown, hidden, child};
+            ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE));
+            EXPECT_EQ(msg.message, UINT(WM_PAINT));
+            EXPECT_EQ(msg.hwnd, expected[c.expected]);
+        });
+    }
+}
+
 TEST_F(Tasks, ATaskLeavesNothingBehindWhenItEnds) {
     HWND left_window = 0;
     HGLOBAL left_memory = 0, shared = 0;

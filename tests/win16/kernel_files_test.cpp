@@ -273,6 +273,34 @@ TEST_F(SmallDisk, DiskFullPartWayThroughAWrite) {
     EXPECT_EQ(space.avail_clusters, 3u);
 }
 
+// The space a file takes follows its writes: those within it, those that
+// extend it, and one past its end that leaves a gap.
+TEST_F(SmallDisk, FreeSpaceFollowsWhereWritesLand) {
+    diskfree_t space;
+    ASSERT_EQ(_dos_getdiskfree(3, &space), 0u);
+    const uint32_t cluster = uint32_t(space.sectors_per_cluster) * space.bytes_per_sector;
+    const uint32_t free_before = space.avail_clusters;
+    auto used = [&] {
+        diskfree_t now;
+        EXPECT_EQ(_dos_getdiskfree(3, &now), 0u);
+        return free_before - now.avail_clusters;
+    };
+    HFILE h = create_with("C:\\TEMP\\GROWS.BIN", "");
+    const std::string data(cluster + cluster / 2, 'g');
+    ASSERT_EQ(_lwrite(h, data.data(), UINT(data.size())), data.size());
+    EXPECT_EQ(used(), 2u);
+    _llseek(h, 0, 0);
+    ASSERT_EQ(_lwrite(h, data.data(), UINT(cluster)), cluster);  // inside the file
+    EXPECT_EQ(used(), 2u);
+    _llseek(h, LONG(5 * cluster), 0);
+    ASSERT_EQ(_lwrite(h, "x", 1), 1u);  // past its end
+    EXPECT_EQ(used(), 6u);
+    _llseek(h, 0, 0);
+    ASSERT_EQ(_lwrite(h, "", 0), 0u);  // cut to nothing
+    EXPECT_EQ(used(), 0u);
+    _lclose(h);
+}
+
 // Host directories outside any machine, made once per test process.
 const lvtest::fs::path& scratch() {
     static lvtest::TempDir dir;

@@ -14,7 +14,7 @@ namespace {
 std::optional<bool> monochrome_format(UINT planes, UINT bits_per_pixel) {
     if (planes != 1) return std::nullopt;
     if (bits_per_pixel == 1) return true;
-    if (bits_per_pixel == 24) return false;
+    if (bits_per_pixel == 8) return false;
     return std::nullopt;
 }
 
@@ -40,7 +40,7 @@ HBITMAP CreateBitmapIndirect(const BITMAP* lpbm) {
     const auto monochrome = monochrome_format(lpbm->bmPlanes, lpbm->bmBitsPixel);
     if (!monochrome) return 0;
     if (lpbm->bmBits) {
-        const int needed = ((lpbm->bmWidth * (*monochrome ? 1 : 24) + 15) / 16) * 2;
+        const int needed = ((lpbm->bmWidth * (*monochrome ? 1 : 8) + 15) / 16) * 2;
         if (lpbm->bmWidthBytes < needed) return 0;
     }
     return create(lpbm->bmWidth, lpbm->bmHeight, *monochrome, lpbm->bmBits, size_t(std::max<INT16>(lpbm->bmWidthBytes, 0)));

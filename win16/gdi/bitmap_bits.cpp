@@ -23,9 +23,7 @@ std::vector<uint8_t> encode_bits(const Bitmap& b) {
             if (b.monochrome) {
                 if (src[x] == kWhite) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
             } else {
-                row[3 * x] = uint8_t(src[x] >> 16);
-                row[3 * x + 1] = uint8_t(src[x] >> 8);
-                row[3 * x + 2] = uint8_t(src[x]);
+                row[x] = src[x];
             }
         }
     }
@@ -40,7 +38,7 @@ void decode_bits(Bitmap& b, const uint8_t* bytes, size_t stride) {
             if (b.monochrome)
                 dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? kWhite : kBlack;
             else
-                dst[x] = (Pixel(row[3 * x]) << 16) | (Pixel(row[3 * x + 1]) << 8) | row[3 * x + 2];
+                dst[x] = row[x];
         }
     }
 }

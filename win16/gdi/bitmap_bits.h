@@ -1,6 +1,7 @@
 // Device bitmaps: making them, and their bits in the layout of GetObject's
-// BITMAP (rows top first, padded to even bytes; 24 bits red, green, blue,
-// or 1 bit with the leftmost pixel in the high bit and 1 white).
+// BITMAP (rows top first, padded to even bytes; a byte a pixel holding its
+// palette index, or 1 bit with the leftmost pixel in the high bit and 1
+// white).
 #pragma once
 
 #include <cstdint>

@@ -34,12 +34,23 @@ void release_state(const DcState& s) {
 
 constexpr size_t kSpareContexts = 8;
 
-// A context as new: from the spares when there are some.
+// A context as new, with the default objects: from the spares when there
+// are some, emptied in place.
 std::unique_ptr<DeviceContext> new_context(GdiState& s) {
-    if (s.spare_contexts.empty()) return std::make_unique<DeviceContext>();
+    if (s.spare_contexts.empty()) {
+        auto dc = std::make_unique<DeviceContext>();
+        dc->state = default_dc_state();
+        return dc;
+    }
     std::unique_ptr<DeviceContext> dc = std::move(s.spare_contexts.back());
     s.spare_contexts.pop_back();
-    *dc = DeviceContext{};
+    dc->memory = false;
+    dc->origin_x = dc->origin_y = 0;
+    dc->visible.clear();
+    dc->state.clip.reset();  // first, so that taking the defaults copies no region
+    dc->state = default_dc_state();
+    dc->saved.clear();
+    dc->effective.reset();
     return dc;
 }
 
@@ -72,7 +83,6 @@ HDC open_display_dc(POINT origin, std::span<const RECT> visible) {
     dc->origin_x = origin.x;
     dc->origin_y = origin.y;
     dc->visible = visible_region(visible);
-    dc->state = default_dc_state();
     return add_context(s, std::move(dc));
 }
 
@@ -102,7 +112,6 @@ HDC CreateCompatibleDC(HDC hdc) {
     GdiState& s = state();
     auto dc = new_context(s);
     dc->memory = true;
-    dc->state = default_dc_state();
     dc->state.bitmap = s.default_bitmap;
     return add_context(s, std::move(dc));
 }
@@ -191,13 +200,13 @@ INT16 GetDeviceCaps(HDC hdc, INT16 nIndex) {
     case VERTSIZE: return INT16(s.height * 254 / 960);
     case HORZRES: return INT16(s.width);
     case VERTRES: return INT16(s.height);
-    case BITSPIXEL: return 24;
+    case BITSPIXEL: return 8;
     case PLANES: return 1;
     case NUMBRUSHES: return -1;
     case NUMPENS: return -1;
     case NUMMARKERS: return 0;
     case NUMFONTS: return 0;
-    case NUMCOLORS: return -1;  // more than a palette holds
+    case NUMCOLORS: return kStaticColours;  // the colours drawing is matched to
     case PDEVICESIZE: return 0;
     case CURVECAPS: return 0;
     case LINECAPS: return 0;
@@ -212,7 +221,7 @@ INT16 GetDeviceCaps(HDC hdc, INT16 nIndex) {
     case LOGPIXELSY: return 96;
     case SIZEPALETTE: return 0;
     case NUMRESERVED: return 0;
-    case COLORRES: return 24;
+    case COLORRES: return 18;  // six bits a gun, as VGA's
     default: return 0;
     }
 }

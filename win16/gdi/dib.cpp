@@ -1,4 +1,5 @@
-// The device-independent bitmap of a BITMAP resource made a device bitmap.
+// The device-independent bitmap of a BITMAP resource made a device bitmap,
+// each colour drawn in the nearest of the display's.
 #include <array>
 #include <cstring>
 
@@ -71,16 +72,19 @@ HBITMAP bitmap_from_dib(const uint8_t* data, size_t size) {
     const uint64_t bits_offset = uint64_t(h.header_size) + palette_bytes;
     if (bits_offset > size || stride * uint64_t(h.height) > size - bits_offset) return 0;
 
+    // The colour table, 0x00RRGGBB, and each entry's nearest display colour.
+    std::array<uint32_t, 256> table{};
     std::array<Pixel, 256> palette{};
     const size_t colours = h.bits_per_pixel <= 8 ? h.palette_entries : 0;
     for (size_t i = 0; i < colours; ++i) {
         const uint8_t* q = data + h.header_size + i * h.palette_entry_size;
-        palette[i] = (Pixel(q[2]) << 16) | (Pixel(q[1]) << 8) | q[0];
+        table[i] = (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+        palette[i] = nearest_to_rgb(table[i]);
     }
     // Two colours, black and white: the monochrome bitmap Windows makes.
     const bool monochrome = h.bits_per_pixel == 1 && colours == 2 &&
-                            ((palette[0] == kBlack && palette[1] == kWhite) ||
-                             (palette[0] == kWhite && palette[1] == kBlack));
+                            ((table[0] == 0x000000 && table[1] == 0xFFFFFF) ||
+                             (table[0] == 0xFFFFFF && table[1] == 0x000000));
     auto bitmap = make_bitmap(int(std::min<int64_t>(h.width, 0x8000)), int(std::min<int64_t>(h.height, 0x8000)), monochrome);
     if (!bitmap) return 0;
 
@@ -92,7 +96,7 @@ HBITMAP bitmap_from_dib(const uint8_t* data, size_t size) {
             Pixel p;
             if (h.bits_per_pixel == 24) {
                 const uint8_t* q = row + 3 * size_t(x);
-                p = (Pixel(q[2]) << 16) | (Pixel(q[1]) << 8) | q[0];
+                p = nearest_to_rgb((uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0]);
             } else {
                 size_t index;
                 if (h.bits_per_pixel == 8)

@@ -9,14 +9,20 @@
 #include <span>
 #include <vector>
 
+#include "gdi/palette.h"
 #include "win16/gdi.h"
 
 namespace win16::gdi {
 
+// A byte a pixel, row by row from the top: each an index into the system
+// palette (see palette.h).
 struct Framebuffer {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row from the top
+    std::vector<Pixel> pixels;
+
+    // 0x00RRGGBB of a pixel.
+    uint32_t rgb(int x, int y) const { return rgb_of(pixels[size_t(y) * size_t(width) + size_t(x)]); }
 };
 
 // The session's screen, the machine's screen size, made black on first use.
@@ -50,7 +56,8 @@ HBRUSH system_colour_brush(int index);
 // other id.
 HICON standard_icon(int idi);
 
-// Writes the screen, or the part of it inside `area`, as an RGB PNG file.
+// Writes the screen, or the part of it inside `area`, as a PNG file with the
+// system palette.
 bool write_png(const std::string& host_path, const RECT* area);
 
 // A BITMAPINFOHEADER (or an OS/2 BITMAPCOREHEADER) with its colour table

@@ -193,7 +193,7 @@ void DrawFocusRect(HDC hdc, const RECT* lprc) {
     // Every other pixel of the frame, on a checkerboard fixed to the device
     // so that frames drawn next to each other line up.
     auto dot = [&](int x, int y) {
-        if (((x + y) & 1) == 0 && t->clip().contains(x, y)) t->surface.row(y)[x] ^= 0xFFFFFF;
+        if (((x + y) & 1) == 0 && t->clip().contains(x, y)) t->surface.row(y)[x] = inverted(t->surface.row(y)[x]);
     };
     for (int x = b.left; x < b.right; ++x) {
         dot(x, b.top);

@@ -109,6 +109,10 @@ GdiState& start_gdi(Session::Impl& session) {
     return static_cast<GdiState&>(*session.gdi);
 }
 
+ObjectEntry* find_entry(GdiState& s, HGDIOBJ handle) { return s.objects.get(handle); }
+
+DeviceContext* device_context(HDC hdc) { return object<DeviceContext>(hdc); }
+
 DcState default_dc_state() {
     GdiState& s = state();
     DcState d;

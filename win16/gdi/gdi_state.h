@@ -54,17 +54,22 @@ inline GdiState& state() {
     return static_cast<GdiState&>(*session.gdi);
 }
 
+// A handle's entry, or null. Out of line, as device_context: every drawing
+// call looks up its handles, and one copy of the look-up stays in the cache
+// where a copy in each caller would not.
+ObjectEntry* find_entry(GdiState& s, HGDIOBJ handle);
+DeviceContext* device_context(HDC hdc);
+
 template <class T>
 T* object(GdiState& s, HGDIOBJ handle) {
-    ObjectEntry* entry = s.objects.get(handle);
+    ObjectEntry* entry = find_entry(s, handle);
     return entry ? get_object<T>(entry->object) : nullptr;
 }
 template <class T>
 T* object(HGDIOBJ handle) {
     return object<T>(state(), handle);
 }
-inline ObjectEntry* entry(HGDIOBJ handle) { return state().objects.get(handle); }
-inline DeviceContext* device_context(HDC hdc) { return object<DeviceContext>(hdc); }
+inline ObjectEntry* entry(HGDIOBJ handle) { return find_entry(state(), handle); }
 
 // The defaults of a new context (white brush, black pen, system font).
 DcState default_dc_state();

@@ -10,6 +10,9 @@ using namespace win16::gdi;
 
 namespace {
 
+using IconPixel = uint32_t;  // 0x00RRGGBB
+constexpr IconPixel kIconBlack = 0x000000;
+constexpr IconPixel kIconWhite = 0xFFFFFF;
 constexpr int kSize = Icon::kSize;
 
 constexpr int IDI_APPLICATION_ID = 32512;
@@ -21,23 +24,23 @@ constexpr int IDI_ASTERISK_ID = 32516;
 class Art {
 public:
     Art() : pixels_(kSize * kSize, Icon::kTransparent) {}
-    void set(int x, int y, Pixel p) {
+    void set(int x, int y, IconPixel p) {
         if (x >= 0 && x < kSize && y >= 0 && y < kSize) pixels_[size_t(y * kSize + x)] = p;
     }
     // A picture given as rows of characters, '#' set and anything else not,
     // each character `scale` pixels square.
     template <size_t N>
-    void stamp(const char* const (&rows)[N], int left, int top, int scale, Pixel p) {
+    void stamp(const char* const (&rows)[N], int left, int top, int scale, IconPixel p) {
         for (size_t r = 0; r < N; ++r)
             for (int c = 0; rows[r][c]; ++c)
                 if (rows[r][c] == '#')
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx) set(left + c * scale + dx, top + int(r) * scale + dy, p);
     }
-    std::vector<Pixel> take() { return std::move(pixels_); }
+    std::vector<IconPixel> take() { return std::move(pixels_); }
 
 private:
-    std::vector<Pixel> pixels_;
+    std::vector<IconPixel> pixels_;
 };
 
 // Distances from the icon's centre, in pixel centres.
@@ -55,7 +58,7 @@ bool in_circle(int x, int y, double inset) {
 }
 
 template <class Shape>
-void round_sign(Art& art, Shape inside, Pixel rim, Pixel face) {
+void round_sign(Art& art, Shape inside, IconPixel rim, IconPixel face) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             if (!inside(x, y, 0.0)) continue;
@@ -63,13 +66,13 @@ void round_sign(Art& art, Shape inside, Pixel rim, Pixel face) {
         }
 }
 
-std::vector<Pixel> stop_sign() {
+std::vector<IconPixel> stop_sign() {
     Art art;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             if (!in_octagon(x, y, 0)) continue;
-            Pixel p = kBlack;
-            if (in_octagon(x, y, 1)) p = kWhite;
+            IconPixel p = kIconBlack;
+            if (in_octagon(x, y, 1)) p = kIconWhite;
             if (in_octagon(x, y, 2.2)) p = 0xFF0000;
             art.set(x, y, p);
         }
@@ -77,48 +80,48 @@ std::vector<Pixel> stop_sign() {
     static const char* const t[] = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
     static const char* const o[] = {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."};
     static const char* const p[] = {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."};
-    art.stamp(s, 4, 12, 1, kWhite);
-    art.stamp(t, 10, 12, 1, kWhite);
-    art.stamp(o, 16, 12, 1, kWhite);
-    art.stamp(p, 22, 12, 1, kWhite);
+    art.stamp(s, 4, 12, 1, kIconWhite);
+    art.stamp(t, 10, 12, 1, kIconWhite);
+    art.stamp(o, 16, 12, 1, kIconWhite);
+    art.stamp(p, 22, 12, 1, kIconWhite);
     return art.take();
 }
 
-std::vector<Pixel> question() {
+std::vector<IconPixel> question() {
     Art art;
-    round_sign(art, in_circle, kBlack, 0x00A000);
+    round_sign(art, in_circle, kIconBlack, 0x008000);
     static const char* const mark[] = {".###.", "#...#", "....#", "...#.", "..#..", "..#..", ".....", "..#..", "..#.."};
-    art.stamp(mark, 11, 7, 2, kWhite);
+    art.stamp(mark, 11, 7, 2, kIconWhite);
     return art.take();
 }
 
-std::vector<Pixel> exclamation() {
+std::vector<IconPixel> exclamation() {
     Art art;
-    round_sign(art, in_circle, kBlack, 0xFFFF00);
+    round_sign(art, in_circle, kIconBlack, 0xFFFF00);
     static const char* const mark[] = {".###.", ".###.", ".###.", ".###.", "..#..", "..#..", ".....", ".###.", ".###."};
-    art.stamp(mark, 11, 7, 2, kBlack);
+    art.stamp(mark, 11, 7, 2, kIconBlack);
     return art.take();
 }
 
-std::vector<Pixel> information() {
+std::vector<IconPixel> information() {
     Art art;
-    round_sign(art, in_circle, kBlack, 0x0000FF);
+    round_sign(art, in_circle, kIconBlack, 0x0000FF);
     static const char* const mark[] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."};
-    art.stamp(mark, 11, 7, 2, kWhite);
+    art.stamp(mark, 11, 7, 2, kIconWhite);
     return art.take();
 }
 
-std::vector<Pixel> application() {
+std::vector<IconPixel> application() {
     Art art;
     for (int y = 3; y < 29; ++y)
         for (int x = 1; x < 31; ++x) {
             const bool edge = x == 1 || x == 30 || y == 3 || y == 28 || y == 9;
-            Pixel p = edge ? kBlack : kWhite;
+            IconPixel p = edge ? kIconBlack : kIconWhite;
             if (!edge && y < 9) p = (x < 7) ? 0xC0C0C0 : 0x000080;
-            if (!edge && y < 9 && x == 7) p = kBlack;
+            if (!edge && y < 9 && x == 7) p = kIconBlack;
             art.set(x, y, p);
         }
-    for (int x = 2; x < 6; ++x) art.set(x, 6, kBlack);  // the system menu's bar
+    for (int x = 2; x < 6; ++x) art.set(x, 6, kIconBlack);  // the system menu's bar
     return art.take();
 }
 
@@ -156,8 +159,8 @@ BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon) {
         const Box r = intersection(c, box);
         for (int dy = r.top; dy < r.bottom; ++dy)
             for (int dx = r.left; dx < r.right; ++dx) {
-                const Pixel p = icon->pixels[size_t((dy - box.top) * kSize + (dx - box.left))];
-                if (!(p & Icon::kTransparent)) t->surface.row(dy)[dx] = t->surface.fit(p);
+                const IconPixel p = icon->pixels[size_t((dy - box.top) * kSize + (dx - box.left))];
+                if (!(p & Icon::kTransparent)) t->surface.row(dy)[dx] = t->surface.fit(nearest_to_rgb(p));
             }
     }
     return TRUE;

@@ -33,8 +33,8 @@ struct Font {
     TEXTMETRIC metrics{};  // the rendered font's, with underline and strike-out
 };
 
-// A device bitmap. The pixels are kept in the framebuffer's format whatever
-// the bitmap's own; GetBitmapBits and SetBitmapBits convert.
+// A device bitmap, in the framebuffer's format: a palette index a pixel, and
+// a monochrome one holding black and white only.
 struct Bitmap {
     int width = 0;
     int height = 0;
@@ -42,17 +42,18 @@ struct Bitmap {
     std::vector<Pixel> pixels;
     HDC selected_into = 0;  // the memory context holding it, if any
 
-    int bits_per_pixel() const { return monochrome ? 1 : 24; }
+    int bits_per_pixel() const { return monochrome ? 1 : 8; }
     int width_bytes() const { return ((width * bits_per_pixel() + 15) / 16) * 2; }
     size_t byte_size() const { return size_t(width_bytes()) * size_t(height); }
     Surface surface() { return Surface{pixels.data(), width, height, monochrome}; }
 };
 
-// 32 x 32 pixels; those with the transparent flag show what lies beneath.
+// 32 x 32 pixels, 0x00RRGGBB; those with the transparent flag show what
+// lies beneath.
 struct Icon {
     static constexpr int kSize = 32;
-    static constexpr Pixel kTransparent = 0x01000000;
-    std::vector<Pixel> pixels;  // kSize x kSize
+    static constexpr uint32_t kTransparent = 0x01000000;
+    std::vector<uint32_t> pixels;  // kSize x kSize
 };
 
 // What a device context keeps, and what SaveDC saves.

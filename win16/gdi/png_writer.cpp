@@ -1,5 +1,6 @@
-// Screenshots: the screen, or a part of it, as an 8-bit RGB PNG, in memory
-// or in a file.
+// Screenshots: the screen, or a part of it, as a PNG file of 8-bit palette
+// indices with the system palette, as the framebuffer holds them; and RGB
+// pictures in memory (the live screen's).
 #include <png.h>
 
 #include <csetjmp>
@@ -19,10 +20,17 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 void no_flush(png_structp) {}
 
+// The palette of a palette picture; none for an RGB one.
+struct PngImage {
+    int width = 0, height = 0;
+    const std::vector<png_color>* palette = nullptr;
+    const std::vector<png_bytep>* rows = nullptr;
+};
+
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between the setjmp and the calls that can jump, hence the plain buffers
 // made beforehand.
-bool write_rows(std::vector<uint8_t>& out, int width, int height, const std::vector<png_bytep>& rows) {
+bool write_rows(std::vector<uint8_t>& out, const PngImage& image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -35,10 +43,12 @@ bool write_rows(std::vector<uint8_t>& out, int width, int height, const std::vec
         return false;
     }
     png_set_write_fn(png, &out, append_bytes, no_flush);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 image.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image.palette) png_set_PLTE(png, info, image.palette->data(), int(image.palette->size()));
     png_write_info(png, info);
-    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    png_write_image(png, const_cast<png_bytepp>(image.rows->data()));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -55,9 +65,16 @@ bool write_png(const std::string& host_path, const RECT* area) {
     Box box{0, 0, fb.width, fb.height};
     if (area) box = intersection(box, Box{area->left, area->top, area->right, area->bottom});
     if (box.empty()) return false;
-    const uint32_t* first = fb.pixels.data() + size_t(box.top) * size_t(fb.width) + size_t(box.left);
-    std::vector<uint8_t> png = encode_png(first, size_t(fb.width), box.width(), box.height());
-    if (png.empty()) return false;
+
+    std::vector<png_color> palette;
+    for (const uint32_t rgb : system_palette())
+        palette.push_back(png_color{png_byte(rgb >> 16), png_byte(rgb >> 8), png_byte(rgb)});
+    // The rows are the framebuffer's own, which libpng only reads.
+    std::vector<png_bytep> rows(static_cast<size_t>(box.height()));
+    for (int y = 0; y < box.height(); ++y)
+        rows[size_t(y)] = const_cast<png_bytep>(fb.pixels.data() + size_t(box.top + y) * size_t(fb.width) + size_t(box.left));
+    std::vector<uint8_t> png;
+    if (!write_rows(png, PngImage{box.width(), box.height(), &palette, &rows})) return false;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(host_path.c_str(), "wb"));
     if (!file) return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), file.get()) == png.size();
@@ -83,7 +100,7 @@ std::vector<uint8_t> encode_png(const uint32_t* pixels, size_t stride, int width
         }
     }
     std::vector<uint8_t> out;
-    if (!gdi::write_rows(out, width, height, rows)) return {};
+    if (!gdi::write_rows(out, gdi::PngImage{width, height, nullptr, &rows})) return {};
     return out;
 }
 

@@ -5,25 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gdi/palette.h"
 #include "gdi/region.h"
 #include "win16/types.h"
 
 namespace win16::gdi {
 
-// 0x00RRGGBB, the framebuffer's own format.
-using Pixel = uint32_t;
-constexpr Pixel kBlack = 0x000000;
-constexpr Pixel kWhite = 0xFFFFFF;
-
-inline Pixel pixel_of(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF colorref_of(Pixel p) {
-    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
-}
-
-// What drawing writes to: the screen or a bitmap. A monochrome surface
-// holds only kBlack and kWhite.
+// What drawing writes to: the screen or a bitmap, a palette index a pixel.
+// A monochrome surface holds only kBlack and kWhite.
 struct Surface {
     Pixel* pixels = nullptr;
     int width = 0;
@@ -35,14 +24,16 @@ struct Surface {
     // The colour as this surface can hold it: black or white, whichever is
     // nearer, on a monochrome surface.
     Pixel fit(Pixel colour) const {
-        if (!monochrome) return colour & 0xFFFFFF;
-        const int sum = int((colour >> 16) & 0xFF) + int((colour >> 8) & 0xFF) + int(colour & 0xFF);
+        if (!monochrome) return colour;
+        const uint32_t rgb = rgb_of(colour);
+        const int sum = int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
         return sum >= 384 ? kWhite : kBlack;
     }
 };
 
 // The operations of a ternary raster code (the high word's low byte of a
-// ROP such as SRCCOPY): bit (p<<2 | s<<1 | d) of the code is the result.
+// ROP such as SRCCOPY): bit (p<<2 | s<<1 | d) of the code is the result,
+// for each bit of the palette indices.
 struct Rop3 {
     uint8_t code;
 
@@ -57,6 +48,8 @@ inline Rop3 rop3_of(DWORD rop) { return Rop3{uint8_t((rop >> 16) & 0xFF)}; }
 void fill(const Surface& surface, const Region& clip, const Box& box, Pixel colour);
 // Applies a raster operation with a constant pattern and no source.
 void pattern_fill(const Surface& surface, const Region& clip, const Box& box, Rop3 rop, Pixel pattern);
+// The opposite colour, as inverting an index gives it.
+inline Pixel inverted(Pixel p) { return Pixel(p ^ 0xFF); }
 void invert(const Surface& surface, const Region& clip, const Box& box);
 void plot(const Surface& surface, const Region& clip, int x, int y, Pixel colour);
 

@@ -43,11 +43,13 @@ void Region::subtract(const Box& cut) {
             continue;
         }
         // What remains of b: a band above, a band below, and the two sides
-        // between them.
-        if (b.top < overlap.top) kept.push_back({b.left, b.top, b.right, overlap.top});
-        if (overlap.bottom < b.bottom) kept.push_back({b.left, overlap.bottom, b.right, b.bottom});
-        if (b.left < overlap.left) kept.push_back({b.left, overlap.top, overlap.left, overlap.bottom});
-        if (overlap.right < b.right) kept.push_back({overlap.right, overlap.top, b.right, overlap.bottom});
+        // between them, those that are not empty.
+        const Box parts[4] = {{b.left, b.top, b.right, overlap.top},
+                              {b.left, overlap.bottom, b.right, b.bottom},
+                              {b.left, overlap.top, overlap.left, overlap.bottom},
+                              {overlap.right, overlap.top, b.right, overlap.bottom}};
+        for (const Box& part : parts)
+            if (!part.empty()) kept.push_back(part);
     }
     boxes_ = std::move(kept);
 }

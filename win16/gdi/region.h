@@ -48,6 +48,7 @@ public:
         if (!box.empty()) boxes_.push_back(box);
     }
     void offset(int dx, int dy);
+    void clear() { boxes_.clear(); }
 
     using Boxes = SmallList<Box, 4>;
     const Boxes& boxes() const { return boxes_; }

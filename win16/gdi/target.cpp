@@ -11,21 +11,20 @@ Surface surface_of(GdiState& s, DeviceContext& dc) {
 
 const Region& effective_clip(GdiState& s, DeviceContext& dc) {
     if (dc.effective) return *dc.effective;
-    const Region bounds = dc.memory ? Region(surface_of(s, dc).bounds()) : Region();
+    const Region bounds(dc.memory ? surface_of(s, dc).bounds() : Box{});
     const Region& drawable = dc.memory ? bounds : dc.visible;
+    Region& region = dc.effective.emplace();
     if (!dc.state.clip) {
-        dc.effective = drawable;
-        return *dc.effective;
+        region = drawable;
+        return region;
     }
     // The clipping region is relative to the origin: move each box as it is
     // cut.
-    Region region;
     for (const Box& c : dc.state.clip->boxes()) {
         const Box moved{c.left + dc.origin_x, c.top + dc.origin_y, c.right + dc.origin_x, c.bottom + dc.origin_y};
         for (const Box& d : drawable.boxes()) region.add_disjoint(intersection(moved, d));
     }
-    dc.effective = std::move(region);
-    return *dc.effective;
+    return region;
 }
 
 std::optional<Target> target_of(HDC hdc) {

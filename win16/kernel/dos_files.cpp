@@ -1,6 +1,7 @@
 #include "kernel/dos_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,9 +21,10 @@ uint16_t check_handle_drive(const OpenFileEntry& entry) {
     return 0;
 }
 
+// The size alone: no attribute read, since every write asks.
 uint64_t fd_size(int fd) {
-    auto info = host::stat_fd(fd);
-    return info.ok() ? info.value->size : 0;
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
 // Space taken by a file of `bytes` bytes on a drive.
@@ -159,18 +161,20 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
         allowed = room_end > uint64_t(position) ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
+    uint16_t error = 0;
     while (done < allowed) {
         ssize_t n = ::write(fd, in + done, allowed - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == ENOSPC) break;
-            d.add_used_clusters(clusters(d, fd_size(fd)) - clusters(d, old_size));
-            return ERROR_WRITE_FAULT;
+            if (errno != ENOSPC) error = ERROR_WRITE_FAULT;
+            break;
         }
         done += uint32_t(n);
     }
-    d.add_used_clusters(clusters(d, fd_size(fd)) - clusters(d, old_size));
-    return 0;
+    // Only this write can have grown the file since its size was taken.
+    const uint64_t written_end = uint64_t(position) + done;
+    d.add_used_clusters(clusters(d, std::max(old_size, written_end)) - clusters(d, old_size));
+    return error;
 }
 
 uint16_t dos_seek(int16_t handle, int64_t offset, int origin, int64_t& position) {

@@ -28,6 +28,7 @@ struct Session::Impl {
     explicit Impl(Machine& machine);
 
     Session* owner = nullptr;  // the session this is the state of
+    std::vector<uint32_t> screen_rgb;  // the screen in RGB, as Session::screen() last gave it
     Machine& machine;
     kernel::FileTable files;
     kernel::SearchTable searches;

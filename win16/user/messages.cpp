@@ -35,9 +35,13 @@ HWND first_to_paint(HWND hwnd, uint32_t task, HWND filter) {
     return 0;
 }
 
-HWND window_to_paint(uint32_t task, const Filter& f) {
-    for (HWND h : state().top_level)
-        if (HWND found = first_to_paint(h, task, f.hwnd)) return found;
+HWND window_to_paint(Task& t, const Filter& f) {
+    UserState& s = state();
+    if (t.nothing_to_paint_at == s.paint_epoch) return 0;
+    for (HWND h : s.top_level)
+        if (HWND found = first_to_paint(h, t.id, f.hwnd)) return found;
+    // What a filter finds nothing in says nothing of the other windows.
+    if (f.hwnd == 0) t.nothing_to_paint_at = s.paint_epoch;
     return 0;
 }
 
@@ -51,11 +55,13 @@ Timer* due_timer(uint32_t task, const Filter& f) {
 // Finds the next message for the task without removing it (remove=false) or
 // taking it.
 bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
-    for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
-        if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
-        if (out) *out = *it;
-        if (remove) t.posted.erase(it);
-        return true;
+    if (!t.posted.empty()) {
+        for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
+            if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
+            if (out) *out = *it;
+            if (remove) t.posted.erase(it);
+            return true;
+        }
     }
     if (t.quit && f.hwnd == 0 && in_range(WM_QUIT, f.first, f.last)) {
         if (out) *out = MSG{0, WM_QUIT, WPARAM(t.quit_code), 0, 0, {}};
@@ -63,7 +69,7 @@ bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
         return true;
     }
     if (in_range(WM_PAINT, f.first, f.last)) {
-        if (HWND h = window_to_paint(t.id, f)) {
+        if (HWND h = window_to_paint(t, f)) {
             if (out) *out = MSG{h, WM_PAINT, 0, 0, 0, {}};
             return true;
         }
@@ -188,7 +194,9 @@ BOOL PeekMessage(LPMSG lpmsg, HWND hwnd, UINT uFilterFirst, UINT uFilterLast, UI
     Filter f{hwnd, uFilterFirst, uFilterLast};
     bool remove = (fuRemove & PM_REMOVE) != 0;
     auto take = [&]() -> bool {
-        state().scheduler.wait(*t, [] { return true; });  // answers what was sent meanwhile
+        // What was sent meanwhile is answered first; a long operation polls
+        // between its every step, and mostly nothing was.
+        if (t->terminate || !t->sent.empty()) state().scheduler.wait(*t, [] { return true; });
         MSG msg{};
         if (!next_message(*t, f, remove, &msg)) return false;
         took(*t, msg);

@@ -44,10 +44,21 @@ RECT screen_bounds() {
 // painting, mostly with nothing above them: then no list is made.
 HDC open_on_visible_part(const Window& w, RECT area, POINT origin) {
     area = rect_intersection(area, screen_bounds());
-    for (const Window* p = w.parent ? window(w.parent) : nullptr; p; p = p->parent ? window(p->parent) : nullptr)
+    // One walk up the parents: their client areas, whether all are shown,
+    // and the top-level window.
+    bool shown = (w.style & WS_VISIBLE) != 0;
+    HWND top = w.hwnd;
+    for (const Window* p = &w; p->parent;) {
+        p = window(p->parent);
+        if (!p) {
+            top = 0;
+            break;
+        }
         area = rect_intersection(area, client_rect_screen(*p));
-    if (rect_empty(area) || !visible_chain(w)) return gdi::open_display_dc(origin, {});
-    HWND top = top_level_of(w.hwnd);
+        shown = shown && (p->style & WS_VISIBLE);
+        top = p->hwnd;
+    }
+    if (rect_empty(area) || !shown) return gdi::open_display_dc(origin, {});
     std::vector<RECT> visible;
     for (HWND h : state().top_level) {
         if (h == top) break;
@@ -130,6 +141,7 @@ void paint_scroll_bar(HDC hdc, const RECT& bar) {
 }  // namespace
 
 void invalidate_all(Window& w, bool erase) {
+    state().paint_may_be_due();
     w.needs_paint = true;
     w.needs_frame = true;
     w.needs_erase = w.needs_erase || erase;
@@ -195,6 +207,9 @@ bool erase_background(HWND hwnd, HDC hdc) {
 HBRUSH default_control_brush() { return gdi::system_colour_brush(COLOR_WINDOW); }
 
 FrameInsets frame_insets(DWORD style, DWORD ex_style) {
+    // Most controls have neither frame nor scroll bar; every GetDC asks.
+    constexpr DWORD kFramed = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL;
+    if (!(style & kFramed) && !(ex_style & WS_EX_DLGMODALFRAME)) return FrameInsets{0, 0, 0, 0};
     RECT in = look::frame_insets(frame_style_of(style, ex_style, false, false));
     FrameInsets out{in.left, in.top, in.right, in.bottom};
     if (style & WS_VSCROLL) out.right += GetSystemMetrics(SM_CXVSCROLL);
@@ -248,6 +263,7 @@ void InvalidateRect(HWND hwnd, const RECT* lprc, BOOL fErase) {
     RECT r = lprc ? rect_intersection(*lprc, client) : client;
     if (rect_empty(r)) return;
     w->update = w->needs_paint ? rect_union(w->update, r) : r;
+    state().paint_may_be_due();
     w->needs_paint = true;
     w->needs_erase = w->needs_erase || fErase;
     // The parent paints over its children: they paint again after it.

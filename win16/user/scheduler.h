@@ -63,6 +63,8 @@ struct Task {
     bool quit = false;
     int16_t quit_code = 0;
     MSG last_message{};
+    // The paint epoch at which none of its windows had anything to paint.
+    uint64_t nothing_to_paint_at = 0;
 
     State state = State::starting;
     std::function<bool()> ready;  // while waiting: whether it can go on

@@ -138,8 +138,19 @@ Result<void> Session::write_screenshot(const std::string& host_path, uint16_t wi
 ScreenPixels Session::screen() {
     HostBinding bind(*this);
     user::state();  // the desktop is painted from the first moment
+    // The framebuffer holds palette indices: the colours they stand for.
     const gdi::Framebuffer& fb = gdi::screen();
-    return ScreenPixels{fb.width, fb.height, fb.pixels.data()};
+    impl_->screen_rgb.resize(fb.pixels.size());
+    for (size_t i = 0; i < fb.pixels.size(); ++i) impl_->screen_rgb[i] = gdi::rgb_of(fb.pixels[i]);
+    return ScreenPixels{fb.width, fb.height, impl_->screen_rgb.data()};
+}
+
+uint32_t Session::screen_pixel(int x, int y) {
+    HostBinding bind(*this);
+    user::state();
+    const gdi::Framebuffer& fb = gdi::screen();
+    if (x < 0 || y < 0 || x >= fb.width || y >= fb.height) return 0;
+    return fb.rgb(x, y);
 }
 
 void Session::note(const std::string& text) {

@@ -100,6 +100,11 @@ struct UserState : kernel::Subsystem, TaskHooks {
     // Task and instance handles stay below the module handles' range.
     kernel::HandleTable<uint32_t> task_handles{32, 1900};  // HTASK to task id; 32 and up, as WinExec reports success
     std::vector<HWND> top_level;  // Z-order, topmost first
+    // Counts the changes that can give a window something to paint (an
+    // invalidation, a window shown or moved to another parent), so that a
+    // message poll need not walk the windows while nothing has changed.
+    uint64_t paint_epoch = 1;
+    void paint_may_be_due() { ++paint_epoch; }
     HWND desktop = 0;
     HWND active = 0;
     HWND focus = 0;

@@ -342,10 +342,12 @@ BOOL ShowWindow(HWND hwnd, INT16 nCmdShow) {
     bool was = (w->style & WS_VISIBLE) != 0;
     bool show = nCmdShow != SW_HIDE;
     if (show != was) {
-        if (show)
+        if (show) {
             w->style |= WS_VISIBLE;
-        else
+            state().paint_may_be_due();
+        } else {
             w->style &= ~WS_VISIBLE;
+        }
         call_proc(*w, WM_SHOWWINDOW, show, 0);
         if (!window(hwnd)) return was;
         // A modeless dialog is seen when it is first shown.
@@ -530,6 +532,7 @@ HWND SetParent(HWND hwndChild, HWND hwndNewParent) {
     if (Window* op = window(old)) remove_from(op->children, hwndChild);
     p->children.insert(p->children.begin(), hwndChild);
     w->parent = hwndNewParent;
+    state().paint_may_be_due();
     return old;
 }
 
@@ -712,7 +715,10 @@ LONG_PTR SetWindowLong(HWND hwnd, INT16 nOffset, LONG_PTR nVal) {
     LONG_PTR old = GetWindowLong(hwnd, nOffset);
     switch (nOffset) {
     case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(nVal); return old;
-    case GWL_STYLE: w->style = DWORD(nVal); return old;
+    case GWL_STYLE:
+        w->style = DWORD(nVal);
+        state().paint_may_be_due();  // it may have been made visible
+        return old;
     case GWL_EXSTYLE: w->ex_style = DWORD(nVal); return old;
     default: break;
     }

@@ -3,13 +3,22 @@
  * keeps in USER (FillRect, DrawText, the rectangle helpers, system colours,
  * DrawIcon).
  *
- * The display: 24 bits per pixel in one plane, 96 logical pixels per inch.
+ * The display: 256 colours, 8 bits per pixel in one plane, 96 logical
+ * pixels per inch. A pixel is an index into the system palette, whose first
+ * and last ten entries hold Windows 3.1's twenty static colours (black, the
+ * dark and bright primaries and their mixtures, light, medium and dark grey,
+ * money green, sky blue, cream, white) in Windows' places, so that an index
+ * inverted is the opposite colour; the other entries are unused and black.
+ * There are no palette functions: every colour a program asks for (brushes,
+ * pens, text, pixels, the colours of a DIB) is drawn in the nearest static
+ * colour, as Windows draws for a program that realizes no palette, without
+ * dithering; GetPixel and SetPixel report the colour drawn. Raster
+ * operations combine palette indices, as on any palette display.
  * Device bitmaps come in two formats, both in one plane, and GetBitmapBits /
  * SetBitmapBits use exactly the layout that GetObject's BITMAP describes,
  * bmWidthBytes x bmHeight x bmPlanes bytes, top row first, every row padded
  * to an even number of bytes as Windows 3.1 pads device bitmaps:
- *   - colour: bmBitsPixel 24, three bytes a pixel in the order red, green,
- *     blue;
+ *   - colour: bmBitsPixel 8, a byte a pixel holding its palette index;
  *   - monochrome: bmBitsPixel 1, eight pixels a byte, the leftmost in the
  *     high bit, 1 white and 0 black.
  * CreateBitmap accepts these two formats only. Drawing into a monochrome

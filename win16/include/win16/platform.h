@@ -162,6 +162,9 @@ public:
     // The screen as it is now; good until a task of the session next runs,
     // so read it from the driver's calls.
     ScreenPixels screen();
+    // One pixel of the screen, 0x00RRGGBB (0 off the screen): cheap, for a
+    // driver that looks at one place.
+    uint32_t screen_pixel(int x, int y);
     // The screen (or one window of it, by handle) as a PNG file.
     Result<void> write_screenshot(const std::string& host_path, uint16_t window = 0);
     // A remark for the observers (a driver's note, say), stamped with the clock.
