@@ -93,6 +93,21 @@ TEST_F(DclTool, AFullDiskFailsAndLeavesTheOldOutputWhole) {
     EXPECT_EQ(left, (std::vector<std::string>{"in.bin", "in.dcl", "old.out", "stderr"})) << "nothing left behind";
 }
 
+// Only a plain file is replaced: a device is written as it is, and a link
+// stays, with the file it leads to replaced.
+TEST_F(DclTool, WritesDevicesDirectlyAndFollowsLinks) {
+    const Bytes data = make_data(Kind::text, 5000);
+    write("in.txt", data);
+    ASSERT_EQ(run("implode " + path("in.txt") + " " + path("in.dcl")), 0) << errors;
+    EXPECT_EQ(run("explode " + path("in.dcl") + " /dev/null"), 0) << errors;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    write("target.txt", {'o', 'l', 'd'});
+    fs::create_symlink("target.txt", dir / "link.txt");
+    ASSERT_EQ(run("explode " + path("in.dcl") + " " + path("link.txt")), 0) << errors;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(read("target.txt"), data);
+}
+
 TEST_F(DclTool, NamesADirectoryGivenForAFile) {
     fs::create_directories(dir / "sub");
     write("in.bin", make_data(Kind::text, 1000));

@@ -29,22 +29,41 @@ std::string temporary_name(const std::string& target, std::mt19937& random) {
 
 win16::Result<ReplacingFile> ReplacingFile::create(const std::string& target) {
     struct stat status{};
-    if (::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        return win16::make_error(target + ": is a directory, not a file");
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) return win16::make_error(target + ": is a directory, not a file");
     if (std::filesystem::path(target).filename().empty())
         return win16::make_error(target + ": names a directory, not a file");
+    if (exists && !S_ISREG(status.st_mode)) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return failure(target, errno);
+        return ReplacingFile(target, "", fd);
+    }
+    // The file a link leads to is the one replaced.
+    std::string replaced = target;
+    if (exists) {
+        std::error_code error;
+        const auto resolved = std::filesystem::canonical(target, error);
+        if (!error) replaced = resolved.string();
+    }
     std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temporary = temporary_name(target, random);
+        std::string temporary = temporary_name(replaced, random);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return ReplacingFile(target, std::move(temporary), fd);
+        if (fd >= 0) {
+            ReplacingFile file(target, std::move(temporary), fd);
+            file.replaced_ = replaced;
+            return file;
+        }
         if (errno != EEXIST) return failure(target, errno);
     }
     return win16::make_error(target + ": no free name for the file being written beside it");
 }
 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_) {
+    : target_(std::move(other.target_)),
+      replaced_(std::move(other.replaced_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(other.fd_) {
     other.fd_ = -1;
     other.temporary_.clear();
 }
@@ -83,7 +102,8 @@ win16::Result<void> ReplacingFile::commit() {
         discard();
         return failure(target_, error);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (temporary_.empty()) return {};  // the target was written directly
+    if (::rename(temporary_.c_str(), replaced_.c_str()) != 0) {
         const int error = errno;
         discard();
         return failure(target_, error);

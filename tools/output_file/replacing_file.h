@@ -3,6 +3,11 @@
 // O_EXCL, so nothing that already exists is written), and commit() renames
 // it over the final name. Until then an older file of that name stays as it
 // was; a writer that fails or gives up leaves nothing behind.
+//
+// A name that is a symbolic link is followed, so that the file it leads to
+// is replaced and the link stays. A name that is not a plain file (a
+// device such as /dev/null, a FIFO) cannot be replaced: it is written
+// directly.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +36,13 @@ public:
     const std::string& target() const { return target_; }
 
 private:
+    // An empty `temporary`: the target itself is being written.
     ReplacingFile(std::string target, std::string temporary, int fd)
         : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
     void discard();
 
-    std::string target_;
+    std::string target_;     // as given, for messages
+    std::string replaced_;   // the file renamed over: the target, or where its link leads
     std::string temporary_;
     int fd_ = -1;
 };
