@@ -13,10 +13,12 @@
 // compare medians of the pairs; the ratios of the pairs' medians are
 // printed at the end.
 //
-// The "process" pair times whole processes expanding a 32 MiB file: the dcl
-// command, and this binary run as a StormLib-based equivalent
-// (dcl_bench --stormlib-explode IN OUT, buffered stdio), with each one's peak
-// memory.
+// The "process" pair times whole processes expanding a 32 MiB file into a
+// new file: the dcl command, and this binary run as a StormLib-based
+// equivalent (dcl_bench --stormlib-explode IN OUT, buffered stdio), with each
+// one's peak memory ("peak_MB", measured through a small launcher,
+// dcl_bench --peak-memory COMMAND..., since a child started straight from
+// this large process would count its memory too).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -258,6 +260,51 @@ const ProcessFiles& process_files() {
     return instance;
 }
 
+// Runs a command and returns its exit status (-1 if it did not exit); its
+// standard output goes to `out` if given.
+int run_process(std::vector<std::string> args, std::string* out = nullptr) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int pipe_fds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out) {
+        if (pipe(pipe_fds) != 0) return -1;
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    }
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out) {
+        close(pipe_fds[1]);
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<std::size_t>(n));
+        close(pipe_fds[0]);
+    }
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The launcher: runs the command as its own child, a fresh process forked
+// from this small one, and prints the child's peak resident memory in KiB.
+int peak_memory_command(char** command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 void process_benchmark(benchmark::State& state, Coder coder) {
     const ProcessFiles& files = process_files();
     const std::string dir = own_directory();
@@ -266,28 +313,23 @@ void process_benchmark(benchmark::State& state, Coder coder) {
             ? std::vector<std::string>{dir + "/dcl", "explode", files.stream.string(), files.output.string()}
             : std::vector<std::string>{dir + "/dcl_bench", "--stormlib-explode", files.stream.string(),
                                        files.output.string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    long peak_kb = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start the process");
-            break;
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // Each run makes a new file, as a user's would; replacing the last
+        // run's output, still being written back, would time the disk.
+        state.PauseTiming();
+        fs::remove(files.output);
+        state.ResumeTiming();
+        if (run_process(args) != 0) {
             state.SkipWithError("the process failed");
             break;
         }
-        peak_kb = std::max(peak_kb, usage.ru_maxrss);
     }
     if (fs::file_size(files.output) != files.original_size) state.SkipWithError("wrong output size");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.original_size));
-    state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+    std::vector<std::string> measured = {dir + "/dcl_bench", "--peak-memory"};
+    measured.insert(measured.end(), args.begin(), args.end());
+    std::string peak_kb;
+    if (run_process(measured, &peak_kb) == 0) state.counters["peak_MB"] = std::stod(peak_kb) / 1024.0;
 }
 
 // Speed ratios ours / StormLib from the pairs' medians, and the size ratios.
@@ -344,6 +386,7 @@ void register_benchmarks() {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--stormlib-explode") == 0) return stormlib_explode_command(argv[2], argv[3]);
+    if (argc > 2 && std::strcmp(argv[1], "--peak-memory") == 0) return peak_memory_command(argv + 2);
     register_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

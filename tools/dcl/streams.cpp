@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,13 +37,24 @@ Input::~Input() {
 
 std::size_t Input::read(std::span<uint8_t> room) {
     if (error_) return 0;
-    for (;;) {
-        const ssize_t n = ::read(fd_, room.data(), room.size());
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno == EINTR) continue;
-        error_ = failure(name_, errno);
-        return 0;
+    if (next_ == end_) {
+        buffer_.resize(kChunk);
+        next_ = end_ = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n >= 0) {
+                end_ = static_cast<std::size_t>(n);
+                break;
+            }
+            if (errno == EINTR) continue;
+            error_ = failure(name_, errno);
+            return 0;
+        }
     }
+    const std::size_t count = std::min(room.size(), end_ - next_);
+    std::memcpy(room.data(), buffer_.data() + next_, count);
+    next_ += count;
+    return count;
 }
 
 win16::Result<Output> Output::open(const std::string& path) {
@@ -54,6 +66,16 @@ win16::Result<Output> Output::open(const std::string& path) {
 
 bool Output::write(std::span<const uint8_t> bytes) {
     if (error_) return false;
+    if (buffer_.size() + bytes.size() > kChunk) {
+        if (!write_out(buffer_)) return false;
+        buffer_.clear();
+    }
+    if (bytes.size() >= kChunk) return write_out(bytes);
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool Output::write_out(std::span<const uint8_t> bytes) {
     if (file_) {
         if (auto written = file_->write(bytes); !written) error_ = written.error();
         return !error_;
@@ -71,6 +93,7 @@ bool Output::write(std::span<const uint8_t> bytes) {
 }
 
 win16::Result<void> Output::finish() {
+    if (!error_ && !buffer_.empty() && write_out(buffer_)) buffer_.clear();
     if (error_) return *error_;
     if (file_) return file_->commit();
     return {};

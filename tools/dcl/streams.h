@@ -1,17 +1,24 @@
 // The files dcl reads and writes, as streams through fixed buffers, with
 // "-" for standard input or output. An output file replaces its name only
 // once it is complete; a failed run leaves nothing behind.
+//
+// Both sides go to the system in pieces of kChunk bytes, a few hundred calls
+// for a file of tens of megabytes rather than the thousands that the coders'
+// own 8 and 20 KiB pieces would take.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "replacing_file.h"
 #include "win16/result.h"
 
 namespace dcl_tool {
+
+inline constexpr std::size_t kChunk = std::size_t{256} << 10;
 
 class Input {
 public:
@@ -33,6 +40,8 @@ private:
     int fd_ = -1;
     bool owned_ = false;
     std::optional<win16::Error> error_;
+    std::vector<uint8_t> buffer_;
+    std::size_t next_ = 0, end_ = 0;  // the bytes of buffer_ not yet handed out
 };
 
 class Output {
@@ -45,10 +54,12 @@ public:
     const std::optional<win16::Error>& error() const { return error_; }
 
 private:
-    explicit Output(std::optional<tool_output::ReplacingFile> file) : file_(std::move(file)) {}
+    explicit Output(std::optional<tool_output::ReplacingFile> file) : file_(std::move(file)) { buffer_.reserve(kChunk); }
+    bool write_out(std::span<const uint8_t> bytes);
 
     std::optional<tool_output::ReplacingFile> file_;  // none: standard output
     std::optional<win16::Error> error_;
+    std::vector<uint8_t> buffer_;  // what is not written yet
 };
 
 }  // namespace dcl_tool
