@@ -45,9 +45,9 @@ struct Copy {
     int used;         // and of the distance too
 };
 
-// The copy whose flag bit is bit 0 of `bits`; the bits must all be there.
+// The copies that kCopyTable leaves out, and the end of the stream.
 template <int kDictionaryBits>
-[[gnu::always_inline]] inline Copy decode_copy(uint64_t bits) {
+[[gnu::always_inline]] inline Copy decode_long_copy(uint64_t bits) {
     constexpr unsigned kShortLowMask = (1u << codebook::kShortCopyLowBits) - 1;
     constexpr unsigned kLongLowMask = (1u << kDictionaryBits) - 1;
     const LengthEntry slot = kLengthTable[(bits >> 1) & 0x7F];
@@ -60,6 +60,23 @@ template <int kDictionaryBits>
     const unsigned low_mask = short_copy ? kShortLowMask : kLongLowMask;
     return {length, high.high + static_cast<unsigned>((after >> high.low_shift) & low_mask) + 1, slot.used,
             slot.used + high.used};
+}
+
+// The copy whose flag bit is bit 0 of `bits`; the bits must all be there.
+template <int kDictionaryBits>
+[[gnu::always_inline]] inline Copy decode_copy(uint64_t bits) {
+    constexpr unsigned kShortLowMask = (1u << codebook::kShortCopyLowBits) - 1;
+    constexpr unsigned kLongLowMask = (1u << kDictionaryBits) - 1;
+    const CopyEntry quick = kCopyTable[(bits >> 1) & ((1u << kCopyTableBits) - 1)];
+    if (quick.decoded()) [[likely]] {
+        const unsigned length = quick.length();
+        const bool short_copy = length == 2;
+        const int low_bits = short_copy ? codebook::kShortCopyLowBits : kDictionaryBits;
+        const unsigned low_mask = short_copy ? kShortLowMask : kLongLowMask;
+        const unsigned low = static_cast<unsigned>(bits >> quick.used()) & low_mask;
+        return {length, ((quick.high() << low_bits) | low) + 1, 0, quick.used() + low_bits};
+    }
+    return decode_long_copy<kDictionaryBits>(bits);
 }
 
 // In binary mode every literal takes nine bits, its flag in the first, so
