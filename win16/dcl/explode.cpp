@@ -63,17 +63,19 @@ template <int kDictionaryBits>
 }
 
 // The copy whose flag bit is bit 0 of `bits`; the bits must all be there.
+// `lookahead` holds the same bits, at least the first 26 of them, before the
+// last refill: the look-up need not wait for that refill.
 template <int kDictionaryBits>
-[[gnu::always_inline]] inline Copy decode_copy(uint64_t bits) {
+[[gnu::always_inline]] inline Copy decode_copy(uint64_t lookahead, uint64_t bits) {
     constexpr unsigned kShortLowMask = (1u << codebook::kShortCopyLowBits) - 1;
     constexpr unsigned kLongLowMask = (1u << kDictionaryBits) - 1;
-    const CopyEntry quick = kCopyTable[(bits >> 1) & ((1u << kCopyTableBits) - 1)];
+    const CopyEntry quick = kCopyTable[(lookahead >> 1) & ((1u << kCopyTableBits) - 1)];
     if (quick.decoded()) [[likely]] {
         const unsigned length = quick.length();
         const bool short_copy = length == 2;
         const int low_bits = short_copy ? codebook::kShortCopyLowBits : kDictionaryBits;
         const unsigned low_mask = short_copy ? kShortLowMask : kLongLowMask;
-        const unsigned low = static_cast<unsigned>(bits >> quick.used()) & low_mask;
+        const unsigned low = static_cast<unsigned>(lookahead >> quick.used()) & low_mask;
         return {length, ((quick.high() << low_bits) | low) + 1, 0, quick.used() + low_bits};
     }
     return decode_long_copy<kDictionaryBits>(bits);
@@ -110,6 +112,16 @@ static_assert(OutputWindow::kLiteralRoom >= kLiteralRun);
 // refill brings the bit buffer to 56 bits and no code can run past the end of
 // the input; near the end of the buffered bytes the careful one decodes a
 // token at a time, with a check for the end of the input after each.
+// The bits a literal or a quickly decoded copy looks at: flag, code and
+// low bits. In ASCII mode each round of the quick loop takes one token from
+// a full bit buffer, and the careful loop hands over to the quick one only
+// after a refill and a token, so every quick round starts with this many
+// bits at least; their look-ups then need not wait for the round's refill.
+constexpr int kLookaheadBits = 26;
+static_assert(kLookaheadBits >= 1 + codebook::kLiteralCodeMaxBits);
+static_assert(kLookaheadBits >= 1 + kCopyTableBits + codebook::kMaxDictionaryBits);
+static_assert(56 - BitState::kTokenBits >= kLookaheadBits);
+
 template <bool kCodedLiterals, int kDictionaryBits>
 UINT expand(InputSource& source, BitState in, OutputWindow& window) {
     uint8_t* out = window.start();
@@ -121,7 +133,12 @@ UINT expand(InputSource& source, BitState in, OutputWindow& window) {
             history = window.history_start();
         }
         if (in.can_refill_quickly()) [[likely]] {
+            // What was left before the refill (kLookaheadBits at least) is
+            // enough for the look-ups of a literal or a copy in ASCII mode;
+            // binary mode's literals want the whole buffer.
+            uint64_t lookahead = in.bits;
             in.refill_quickly();
+            if constexpr (!kCodedLiterals) lookahead = in.bits;
             if constexpr (!kCodedLiterals) {
                 // A branch on the first token only: streams of copies take
                 // it the same way every time.
@@ -133,14 +150,15 @@ UINT expand(InputSource& source, BitState in, OutputWindow& window) {
                     // Now a copy: its flag is the next bit.
                     if (!in.can_refill_quickly()) continue;
                     in.refill_quickly();
+                    lookahead = in.bits;
                 }
-            } else if ((in.bits & 1) == 0) {
-                const SymbolEntry literal = kLiteralTable[(in.bits >> 1) & 0x1FFF];
+            } else if ((lookahead & 1) == 0) {
+                const SymbolEntry literal = kLiteralTable[(lookahead >> 1) & 0x1FFF];
                 in.consume(1 + literal.code_bits);
                 *out++ = literal.symbol;
                 continue;
             }
-            const Copy copy = decode_copy<kDictionaryBits>(in.bits);
+            const Copy copy = decode_copy<kDictionaryBits>(lookahead, in.bits);
             if (copy.length == codebook::kEndOfStreamLength) break;
             in.consume(copy.used);
             if (copy.distance > static_cast<std::size_t>(out - history)) return DCL_BAD_DATA;
@@ -162,7 +180,7 @@ UINT expand(InputSource& source, BitState in, OutputWindow& window) {
             if (in.overran()) return DCL_INPUT_ENDED;
             continue;
         }
-        const Copy copy = decode_copy<kDictionaryBits>(bits);
+        const Copy copy = decode_copy<kDictionaryBits>(bits, bits);
         if (copy.length == codebook::kEndOfStreamLength) {
             in.consume(copy.length_used);  // it has no distance
             if (in.overran()) return DCL_INPUT_ENDED;
