@@ -46,7 +46,7 @@ struct SearchEffort {
 };
 constexpr SearchEffort kMostEffort{8, 16, 20, 8};
 constexpr SearchEffort effort_for(int dictionary_bits) {
-    return dictionary_bits == 4   ? SearchEffort{4, 4, 16, 8}
+    return dictionary_bits == 4   ? SearchEffort{3, 4, 16, 8}
            : dictionary_bits == 5 ? SearchEffort{8, 12, 16, 8}
                                   : kMostEffort;
 }
