@@ -1,4 +1,8 @@
 // The three layouts of the media, and that nothing is written outside OUTDIR.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "fixture.h"
 #include "output_tree.h"
 #include "win16/dcl_buffers.h"
@@ -61,6 +65,62 @@ TEST_F(LayoutTest, WritesOnlyIntoANewOrEmptyDirectory) {
         EXPECT_FALSE(tree->write_file("", name, bytes).ok()) << name;
     EXPECT_FALSE(tree->make_directory("../UP").ok());
     EXPECT_FALSE(fs::exists(root / "ESCAPE"));
+}
+
+TEST_F(LayoutTest, RefusesALinkAsOutdirAndMakesNoParents) {
+    const mkdist::Distribution dist = two_disks();
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "link");
+    for (const std::string& out : {(root / "link").string(), (root / "link").string() + "/"}) {
+        auto refused = mkdist::write_distribution(dist, out, mkdist::Layout::flat);
+        ASSERT_FALSE(refused.ok()) << out;
+        EXPECT_NE(refused.error().message.find("is a symbolic link"), std::string::npos) << refused.error().message;
+    }
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+
+    auto orphan = mkdist::write_distribution(dist, (root / "no" / "such" / "out").string(), mkdist::Layout::flat);
+    ASSERT_FALSE(orphan.ok());
+    EXPECT_NE(orphan.error().message.find("does not exist"), std::string::npos) << orphan.error().message;
+    EXPECT_FALSE(fs::exists(root / "no"));
+}
+
+// A file larger than the process may write: the writes fail as on a full
+// disk (SIGXFSZ ignored, so the write returns EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_signal_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*saved_signal_)(int) = nullptr;
+};
+
+TEST_F(LayoutTest, AFailedRunRemovesWhatItWroteSoTheNextOneCanStart) {
+    const mkdist::Distribution dist = two_disks();
+    fs::create_directories(root / "empty");
+    for (const fs::path& out : {root / "new", root / "empty"}) {
+        {
+            FileSizeLimit full(4096);
+            auto failed = mkdist::write_distribution(dist, out.string(), mkdist::Layout::floppy);
+            ASSERT_FALSE(failed.ok()) << out;
+            EXPECT_NE(failed.error().message.find("File too large"), std::string::npos) << failed.error().message;
+        }
+        EXPECT_EQ(fs::exists(out), out == root / "empty") << "OUTDIR is as it was: " << out;
+        if (fs::exists(out)) {
+            EXPECT_TRUE(fs::is_empty(out));
+        }
+        EXPECT_TRUE(mkdist::write_distribution(dist, out.string(), mkdist::Layout::floppy).ok()) << out;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,18 @@ TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
         {"same name twice", "[ViewerPgm]\nFile-1=src/A.DAT,N,.\n[HelpFile]\nFile-1=src/A.DAT,N,.\n",
          "[HelpFile]\nFile-1", "already on the media"},
         {"a marker's name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,DISK2\n", "File-1", "mkdist makes itself"},
+        {"a section name that ends early", "[ViewerPgm]\nINI-1=WIN.INI,Lu]mivex,Directory,!.\n", "INI-1",
+         "section 'Lu]mivex' would break the profile"},
+        {"a key that holds =", "[ViewerPgm]\nMUL-1=LUMIVEX.INI,Filters,Direc=tory,X\n", "MUL-1",
+         "key 'Direc=tory' would break the profile"},
+        {"a key that reads as a comment", "[ViewerPgm]\nINI-1=WIN.INI,Lumivex,;Directory,X\n", "INI-1",
+         "key ';Directory' would break the profile"},
+        {"a profile file that climbs out", "[ViewerPgm]\nINI-1=..\\EVIL.INI,Lumivex,Directory,X\n", "INI-1",
+         "profile file '..\\EVIL.INI' must lie in the Windows directory"},
+        {"a profile file on a drive", "[ViewerPgm]\nINI-1=C:EVIL.INI,Lumivex,Directory,X\n", "INI-1",
+         "must lie in the Windows directory"},
+        {"a profile file from the root", "[ViewerPgm]\nMUL-1=\\EVIL.INI,Lumivex,Directory,X\n", "MUL-1",
+         "must lie in the Windows directory"},
     };
     for (const auto& c : cases) {
         auto dist = build(c.groups, 8192);
@@ -44,6 +56,28 @@ TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
         if (c.at.find('\n') != std::string::npos) ++line;  // the line after the section header
         EXPECT_EQ(message.rfind(manifest_path + ":" + std::to_string(line) + ": ", 0), 0u) << c.what << ": " << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+    }
+}
+
+TEST_F(MkdistTest, RefusesClusterSizesNoDiskHas) {
+    for (const auto& [size, says] : {std::pair{"3", "a number from 512"}, {"256", "a number from 512"},
+                                     {"1536", "a power of two"}, {"131072", "to 65536"}}) {
+        make_text("bad.manifest", std::string("[InstallOptions]\nProduct=KL1.0\nMarket=ROM\nViewerVersion=Full\n"
+                                              "DefAppDir=\\LUMIVEX\n[Media]\nClusterSize=") +
+                                      size + "\nSetupProgram=src/SETUP.EXE\nFontManagerDir=src/qfm\n");
+        auto manifest = mkdist::read_manifest((root / "bad.manifest").string());
+        ASSERT_FALSE(manifest.ok()) << size;
+        EXPECT_NE(manifest.error().message.find(":7: ClusterSize must be"), std::string::npos) << manifest.error().message;
+        EXPECT_NE(manifest.error().message.find(says), std::string::npos) << manifest.error().message;
+    }
+}
+
+TEST_F(MkdistTest, SaysWhatIsWrongWithTheManifestFile) {
+    for (const auto& [path, says] : {std::pair{root, ": is a directory, not a manifest file"},
+                                     {root / "none.manifest", ": No such file or directory"}}) {
+        auto manifest = mkdist::read_manifest(path.string());
+        ASSERT_FALSE(manifest.ok()) << path;
+        EXPECT_EQ(manifest.error().message, path.string() + says);
     }
 }
 

@@ -202,6 +202,7 @@ TEST_P(Rc16ScriptErrors, NameTheFileAndLine) {
     const ErrorCase& c = GetParam();
     write_text(dir_ / "header.h", "#define GOOD 1\n#define BAD \"unterminated\n");
     write_text(dir_ / "not-a-bitmap.bmp", "text, not a bitmap");
+    std::filesystem::create_directories(dir_ / "adir");
     auto result = compile_text(c.script);
     ASSERT_FALSE(result) << c.what << " compiled";
     for (const char* part : {c.expected, c.also})
@@ -251,7 +252,51 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"an include that climbs out", "#include \"../outside.h\"\n", "script.rc:1: \"../outside.h\": \"..\" is not allowed"},
         ErrorCase{"a data file that climbs out", "X RCDATA \"sub/../../x\"\n", "script.rc:1: \"sub/../../x\": \"..\" is not allowed"},
         ErrorCase{"an absolute data file", "X RCDATA \"/etc/hostname\"\n", "absolute file names are not allowed"},
-        ErrorCase{"data that does not fit a word", "X RCDATA { 70000 }\n", "script.rc:1: 70000 does not fit a 16-bit word"}));
+        ErrorCase{"data that does not fit a word", "X RCDATA { 70000 }\n", "script.rc:1: 70000 does not fit a 16-bit word"},
+        ErrorCase{"a data file that is a directory", "\nX RCDATA \"adir\"\n", "script.rc:2: \"", "adir\" is a directory, not a file"},
+        ErrorCase{"an include that is a directory", "#include \"adir\"\n", "script.rc:1: \"", "adir\" is a directory, not a file"}));
+
+// Scripts made to exhaust the stack, the memory or the time stop with an
+// error at once.
+TEST_F(Rc16Script, HostileNestingAndExpansionAreBounded) {
+    const auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    std::string chain, doubling = "#define A0 1\n";
+    for (int i = 0; i < 200000; ++i) chain += "#define M" + std::to_string(i) + " M" + std::to_string(i + 1) + "\n";
+    chain += "STRINGTABLE BEGIN M0 \"x\" END\n";
+    for (int i = 1; i <= 40; ++i)
+        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+    for (int i = 0; i < 31; ++i)
+        write_text(dir_ / ("h" + std::to_string(i) + ".h"),
+                   repeat("#include \"h" + std::to_string(i + 1) + ".h\"\n", 2));
+    write_text(dir_ / "h31.h", "#define DEEPEST 1\n");
+    const struct {
+        const char* what;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"20000 parentheses", "#if " + repeat("(", 20000) + "1" + repeat(")", 20000) + "\n#endif\n",
+         "script.rc:1: expression nested too deeply"},
+        {"unary minus signs", "\nX RCDATA { " + repeat("-", 1000) + "1 }\n", "script.rc:2: expression nested too deeply"},
+        {"200000 unary minus signs", "#if " + repeat("-", 200000) + "1\n#endif\n", "script.rc:1: the line expands to more than"},
+        {"a chain of 200000 macros", chain, "script.rc:200001: macros nested too deeply"},
+        {"a macro that doubles 40 times", doubling + "X RCDATA { A40 }\n", "script.rc:42: the line expands to more than"},
+        {"a condition that doubles 40 times", doubling + "#if A40\n#endif\n", "script.rc:42: the line expands to more than"},
+        {"headers that include the next one twice", "#include \"h0.h\"\n", "more than 4096 #include lines"},
+    };
+    for (const auto& c : cases) {
+        auto result = compile_text(c.script);
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_NE(result.error().message.find(c.expected), std::string::npos) << c.what << ": " << result.error().message;
+    }
+    // What real scripts do stays well inside the bounds.
+    auto fine = compile_text(repeat("#define B", 1) + "0 1\n#if " + repeat("(", 60) + "B0" + repeat(")", 60) +
+                             "\nX RCDATA { " + repeat("-", 60) + "1 }\n#endif\n");
+    EXPECT_TRUE(fine) << fine.error().message;
+}
 
 TEST_F(Rc16Script, ASymbolicLinkCannotLeadOutOfTheScriptsDirectory) {
     TempDir outside;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,7 +43,7 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-CommandResult run_command(const std::vector<std::string>& argv) {
+CommandResult run_command(const std::vector<std::string>& argv, uint64_t file_size_limit) {
     TempDir dir;
     const fs::path out_path = dir / "out", err_path = dir / "err";
     pid_t pid = fork();
@@ -50,6 +52,11 @@ CommandResult run_command(const std::vector<std::string>& argv) {
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
+        if (file_size_limit != 0) {
+            signal(SIGXFSZ, SIG_IGN);  // ignored signals stay ignored across exec
+            const rlimit limit{file_size_limit, file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> args;
         for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);

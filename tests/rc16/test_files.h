@@ -32,8 +32,10 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs a program with arguments (no shell interpretation of them).
-CommandResult run_command(const std::vector<std::string>& argv);
+// Runs a program with arguments (no shell interpretation of them). A
+// nonzero `file_size_limit` caps the size of any file it writes, as a full
+// disk would: a write past it fails (EFBIG) instead of killing the program.
+CommandResult run_command(const std::vector<std::string>& argv, uint64_t file_size_limit = 0);
 bool program_exists(const std::string& name);
 
 std::filesystem::path built_tool(const std::string& name);  // from LV_BIN_DIR

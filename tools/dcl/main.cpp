@@ -1,10 +1,14 @@
 // dcl explode IN OUT / dcl implode [--ascii] [--dict N] IN OUT
+//
+// Both directions stream through the coders' fixed buffers, so memory stays
+// the same whatever the size of the file, and pipes of any length work.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "byte_files.h"
 #include "options.h"
+#include "streams.h"
 #include "win16/dcl_buffers.h"
 
 namespace {
@@ -15,21 +19,22 @@ int fail(const std::string& message) {
 }
 
 int run(const dcl_tool::Options& options) {
-    auto input = dcl_tool::read_bytes(options.input);
+    auto input = dcl_tool::Input::open(options.input);
     if (!input) return fail(input.error().message);
-    std::vector<uint8_t> output;
-    if (options.command == dcl_tool::Command::implode) {
-        output = win16::dcl::implode(*input, options.mode, options.dictionary_size);
-    } else {
-        auto expanded = win16::dcl::explode(*input);
-        if (!expanded) {
-            const std::string name = options.input == "-" ? "standard input" : options.input;
-            return fail(name + ": not a valid implode stream: " + expanded.error().message);
-        }
-        output = std::move(*expanded);
-    }
-    if (auto written = dcl_tool::write_bytes(options.output, output); !written)
-        return fail(written.error().message);
+    auto output = dcl_tool::Output::open(options.output);
+    if (!output) return fail(output.error().message);
+    const win16::dcl::ReadSome read = [&](std::span<uint8_t> room) { return input->read(room); };
+    const win16::dcl::WriteAll write = [&](std::span<const uint8_t> bytes) { return output->write(bytes); };
+    const UINT result = options.command == dcl_tool::Command::implode
+                            ? win16::dcl::implode_stream(read, write, options.mode, options.dictionary_size)
+                            : win16::dcl::explode_stream(read, write);
+    // A failed read or write ends the stream early: say that, not what it
+    // made of the stream.
+    if (input->error()) return fail(input->error()->message);
+    if (output->error()) return fail(output->error()->message);
+    if (result != DCL_OK)
+        return fail(input->name() + ": not a valid implode stream: " + win16::dcl::result_text(result));
+    if (auto finished = output->finish(); !finished) return fail(finished.error().message);
     return 0;
 }
 
@@ -45,5 +50,9 @@ int main(int argc, char** argv) {
         std::cout << dcl_tool::kUsage;
         return 0;
     }
-    return run(*options);
+    try {
+        return run(*options);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
 }

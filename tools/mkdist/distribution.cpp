@@ -220,7 +220,9 @@ win16::Result<void> write_distribution(const Distribution& dist, const std::stri
         if (auto ok = write_all(layout == Layout::flat ? "" : "DISK" + std::to_string(i + 1), dist.disks[i]); !ok)
             return ok;
     const std::string font_dir = layout == Layout::floppy ? "QFM" : layout == Layout::network ? "qfm" : "";
-    return write_all(font_dir, dist.font_manager);
+    if (auto ok = write_all(font_dir, dist.font_manager); !ok) return ok;
+    tree->commit();
+    return {};
 }
 
 }  // namespace mkdist

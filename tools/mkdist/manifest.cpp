@@ -120,10 +120,27 @@ public:
     }
 
     // "file,section,key,value": the value may hold commas and path variables.
+    // The installer writes the section and key as they stand, so a name that
+    // would read back as something else is refused, and so is a file outside
+    // the Windows directory, which the installer refuses.
     win16::Result<std::string> profile_line(const IniEntry& entry) const {
         const auto f = split_fields(entry.value, 4);
         if (f.size() != 4 || f[0].empty() || f[1].empty() || f[2].empty())
             return error(entry.line, "expected file,section,key,value");
+        const auto has_control = [](const std::string& text) {
+            return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        };
+        const std::string& file = f[0];
+        std::string dos_path = "\\" + file + "\\";  // DOS takes / for \ too
+        std::replace(dos_path.begin(), dos_path.end(), '/', '\\');
+        if (file.find(':') != std::string::npos || dos_path[1] == '\\' || dos_path.find("\\..\\") != std::string::npos)
+            return error(entry.line, "profile file '" + file +
+                                         "' must lie in the Windows directory: no drive, no leading backslash, no ..");
+        if (f[1].find(']') != std::string::npos || has_control(f[1]))
+            return error(entry.line, "section '" + f[1] + "' would break the profile: a section name may not hold ]");
+        if (f[2].find('=') != std::string::npos || f[2].front() == '[' || f[2].front() == ';' || has_control(f[2]))
+            return error(entry.line, "key '" + f[2] +
+                                         "' would break the profile: a key may not hold = or begin with [ or ;");
         return entry.value;
     }
 
@@ -183,13 +200,15 @@ win16::Result<void> read_media(const Reader& r, const IniSection& s, Manifest& m
         !known)
         return known;
     auto disk = r.number(s, "DiskSize", kFloppyBytes, 4096, uint64_t{1} << 32);
-    auto cluster = r.number(s, "ClusterSize", 512, 1, 65536);
+    auto cluster = r.number(s, "ClusterSize", 512, 512, 65536);
     auto entries = r.number(s, "RootEntries", 224, 8, 65535);
     auto dictionary = r.number(s, "Dictionary", 4096, 1024, 4096);
     for (auto* result : {&disk, &cluster, &entries, &dictionary})
         if (!*result) return result->error();
     m.disk_size = *disk;
     m.cluster_size = static_cast<unsigned>(*cluster);
+    if ((m.cluster_size & (m.cluster_size - 1)) != 0)
+        return r.error(s.find("ClusterSize")->line, "ClusterSize must be a power of two (512, 1024, ... 65536)");
     m.root_entries = static_cast<unsigned>(*entries);
     m.dictionary_size = static_cast<int>(*dictionary);
     if (!win16::dcl::is_dictionary_size(m.dictionary_size))
@@ -263,6 +282,11 @@ bool is_compressed(char method) { return method != 'N'; }
 bool uses_ascii_literals(char method) { return method == 'B'; }
 
 win16::Result<Manifest> read_manifest(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) return win16::make_error(path + ": " + ec.message());
+    if (fs::is_directory(status)) return win16::make_error(path + ": is a directory, not a manifest file");
+    if (!fs::is_regular_file(status)) return win16::make_error(path + ": is not a plain file");
     auto doc = win16::text::read_ini_file(path);
     if (!doc) return doc.error();
     Reader reader(*doc, path);

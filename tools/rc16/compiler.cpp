@@ -132,12 +132,14 @@ Result<ne::NeModule> build_module(const Script& script, SourceFiles& files, cons
     return builder.finish();
 }
 
+std::filesystem::path own_include_dir() { return RC16_OWN_INCLUDE_DIR; }
+
 Result<CompileResult> compile_resource_script(const CompileRequest& request) {
     if (request.identity.module_name.empty()) return win16::make_error("the module needs a name (--module NAME)");
     MacroTable macros;
     for (const auto& definition : request.defines)
         if (auto r = define_from_command_line(macros, definition); !r) return r.error();
-    SourceFiles files(request.include_dirs);
+    SourceFiles files(request.include_dirs, request.system_include_dirs);
     auto tokens = preprocess(request.script, files, std::move(macros));
     if (!tokens) return tokens.error();
     auto script = parse_script(*tokens);

@@ -24,9 +24,14 @@ struct ModuleIdentity {
 // The module a parsed script describes; data files come through `files`.
 win16::Result<win16::ne::NeModule> build_module(const Script& script, SourceFiles& files, const ModuleIdentity& identity);
 
+// rc16's own include directory, searched after the -I directories: the
+// platform's headers, windows.h among them.
+std::filesystem::path own_include_dir();
+
 struct CompileRequest {
     std::filesystem::path script;
     std::vector<std::filesystem::path> include_dirs;
+    std::vector<std::filesystem::path> system_include_dirs = {own_include_dir()};
     std::vector<std::string> defines;  // NAME or NAME=VALUE
     ModuleIdentity identity;
 };

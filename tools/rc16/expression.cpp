@@ -44,8 +44,25 @@ public:
     }
 
 private:
+    // Parentheses and unary operators recurse; a limit on their nesting keeps
+    // a hostile script from overflowing the stack.
+    static constexpr int kMaxNesting = 256;
+
+    win16::Error too_deep(const Token& token) const {
+        return error_at(token.where, "expression nested too deeply (more than " + std::to_string(kMaxNesting) +
+                                         " parentheses and unary operators)");
+    }
+
     win16::Result<Value> unary() {
         const Token& token = cursor_.peek();
+        if (nesting_ >= kMaxNesting) return too_deep(token);
+        ++nesting_;
+        auto value = unary_at_this_depth(token);
+        --nesting_;
+        return value;
+    }
+
+    win16::Result<Value> unary_at_this_depth(const Token& token) {
         if (token.kind == Token::Kind::punctuation && (token.text == "-" || token.text == "~" || token.text == "+" ||
                                                        token.text == "!")) {
             cursor_.next();
@@ -112,6 +129,7 @@ private:
 
     TokenCursor& cursor_;
     LeftoverNames names_;
+    int nesting_ = 0;
 };
 
 }  // namespace

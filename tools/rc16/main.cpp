@@ -2,15 +2,16 @@
 //
 //   rc16 SCRIPT.rc -o MODULE.EXE|MODULE.DLL --module NAME [--description TEXT]
 //        [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE]
-#include <cstdio>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "compiler.h"
+#include "replacing_file.h"
 
 namespace {
 
@@ -107,21 +108,37 @@ std::string make_escaped(const std::string& path) {
     return out;
 }
 
-// Written next to the target and renamed over it, so a failed run never
-// leaves a half-written file behind.
-bool write_file(const fs::path& path, const std::string& bytes) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return false;
+// The module and the dependency file are written beside their names and
+// renamed over them only once both are complete, so a failed run (a full
+// disk, an output that names a directory) leaves the old ones whole.
+int compile_and_write(const Options& options) {
+    auto result = rc16::compile_resource_script(options.request);
+    if (!result) {
+        std::cerr << result.error().message << "\n";
+        return 1;
     }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) fs::remove(temporary, error);
-    return !error;
+    const auto fail = [](const win16::Error& error) {
+        std::cerr << "rc16: cannot write " << error.message << "\n";
+        return 1;
+    };
+    auto module = tool_output::ReplacingFile::create(options.output.string());
+    if (!module) return fail(module.error());
+    if (auto written = module->write(result->file); !written) return fail(written.error());
+    std::optional<tool_output::ReplacingFile> depfile;
+    if (!options.depfile.empty()) {
+        auto created = tool_output::ReplacingFile::create(options.depfile.string());
+        if (!created) return fail(created.error());
+        std::string rule = make_escaped(options.output.string()) + ":";
+        for (const auto& input : result->inputs) rule += " \\\n  " + make_escaped(input.string());
+        rule += "\n";
+        const auto* bytes = reinterpret_cast<const uint8_t*>(rule.data());
+        if (auto written = created->write(std::span(bytes, rule.size())); !written) return fail(written.error());
+        depfile.emplace(std::move(*created));
+    }
+    if (auto committed = module->commit(); !committed) return fail(committed.error());
+    if (depfile)
+        if (auto committed = depfile->commit(); !committed) return fail(committed.error());
+    return 0;
 }
 
 }  // namespace
@@ -129,22 +146,10 @@ bool write_file(const fs::path& path, const std::string& bytes) {
 int main(int argc, char** argv) {
     Options options;
     if (int status = parse_arguments(argc, argv, options); status != 0) return status < 0 ? 0 : status;
-    auto result = rc16::compile_resource_script(options.request);
-    if (!result) {
-        std::cerr << result.error().message << "\n";
+    try {
+        return compile_and_write(options);
+    } catch (const std::exception& e) {
+        std::cerr << "rc16: " << e.what() << "\n";
         return 1;
     }
-    if (!write_file(options.output, std::string(result->file.begin(), result->file.end()))) {
-        std::cerr << "rc16: cannot write " << options.output.string() << "\n";
-        return 1;
-    }
-    if (!options.depfile.empty()) {
-        std::string rule = make_escaped(options.output.string()) + ":";
-        for (const auto& input : result->inputs) rule += " \\\n  " + make_escaped(input.string());
-        if (!write_file(options.depfile, rule + "\n")) {
-            std::cerr << "rc16: cannot write " << options.depfile.string() << "\n";
-            return 1;
-        }
-    }
-    return 0;
 }

@@ -13,6 +13,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int max_include_depth = 32;
+// Bounds that keep a hostile script from exhausting the stack, the memory or
+// the time: macros that expand each other in a long chain or double at each
+// level, headers that include the next one twice.
+constexpr int max_macro_nesting = 256;
+constexpr std::size_t max_line_tokens = std::size_t{1} << 16;    // one line or condition, expanded
+constexpr std::size_t max_script_tokens = std::size_t{1} << 20;  // the whole script, expanded
+constexpr std::size_t max_included_bytes = std::size_t{32} << 20;
+constexpr int max_includes = 4096;
 
 // Comments become blanks, so that tokens and line numbers stay where they
 // were; quoted text is left alone.
@@ -127,8 +135,11 @@ private:
     win16::Result<void> process(const SourceFile& file, int depth);
     win16::Result<void> directive(const SourceFile& file, const std::string& text, const SourceLocation& where,
                                   std::vector<Conditional>& conditionals, int depth);
+    // Expands one line (or #if condition) into `out`.
+    win16::Result<void> expand_line(const std::vector<Token>& tokens, std::vector<Token>& out,
+                                    const SourceLocation& where);
     win16::Result<void> expand(const std::vector<Token>& tokens, std::vector<Token>& out, std::set<std::string>& hidden,
-                               const SourceLocation* use_site);
+                               const SourceLocation* use_site, int nesting);
     win16::Result<bool> evaluate_condition(const std::string& text, const SourceLocation& where);
     bool active(const std::vector<Conditional>& conditionals) const {
         return conditionals.empty() || conditionals.back().active;
@@ -139,6 +150,11 @@ private:
     std::vector<Token> output_;
     std::set<fs::path> once_files_;
     int code_page_ = code_page_ansi;
+    // What the bounds above count.
+    std::size_t line_start_ = 0;  // where in `out` the line being expanded began
+    const SourceLocation* line_where_ = nullptr;
+    std::size_t included_bytes_ = 0;
+    int includes_ = 0;
 };
 
 win16::Result<void> Preprocessor::process(const SourceFile& file, int depth) {
@@ -155,15 +171,29 @@ win16::Result<void> Preprocessor::process(const SourceFile& file, int depth) {
         if (header || !active(conditionals) || text.empty()) continue;
         auto tokens = lex_line(text, where, code_page_);
         if (!tokens) return tokens.error();
-        std::set<std::string> hidden;
-        if (auto r = expand(*tokens, output_, hidden, nullptr); !r) return r;
+        if (auto r = expand_line(*tokens, output_, where); !r) return r;
+        if (output_.size() > max_script_tokens)
+            return error_at(where, "the script expands to more than " + std::to_string(max_script_tokens) + " tokens");
     }
     if (!conditionals.empty()) return error_at(conditionals.back().where, "#if without #endif");
     return {};
 }
 
+win16::Result<void> Preprocessor::expand_line(const std::vector<Token>& tokens, std::vector<Token>& out,
+                                              const SourceLocation& where) {
+    line_start_ = out.size();
+    line_where_ = &where;
+    std::set<std::string> hidden;
+    return expand(tokens, out, hidden, nullptr, 0);
+}
+
 win16::Result<void> Preprocessor::expand(const std::vector<Token>& tokens, std::vector<Token>& out,
-                                         std::set<std::string>& hidden, const SourceLocation* use_site) {
+                                         std::set<std::string>& hidden, const SourceLocation* use_site, int nesting) {
+    if (nesting > max_macro_nesting)
+        return error_at(*line_where_, "macros nested too deeply (more than " + std::to_string(max_macro_nesting) +
+                                          " macros expanding one another)");
+    if (out.size() - line_start_ + tokens.size() > max_line_tokens)
+        return error_at(*line_where_, "the line expands to more than " + std::to_string(max_line_tokens) + " tokens");
     for (size_t i = 0; i < tokens.size(); ++i) {
         Token token = tokens[i];
         if (use_site) token.where = *use_site;
@@ -179,7 +209,7 @@ win16::Result<void> Preprocessor::expand(const std::vector<Token>& tokens, std::
             continue;
         }
         hidden.insert(token.text);
-        auto r = expand(macro->second.body, out, hidden, &token.where);
+        auto r = expand(macro->second.body, out, hidden, &token.where, nesting + 1);
         hidden.erase(token.text);
         if (!r) return r;
     }
@@ -211,8 +241,7 @@ win16::Result<bool> Preprocessor::evaluate_condition(const std::string& text, co
         i = name_at + (parenthesised ? 1 : 0);
     }
     std::vector<Token> expanded;
-    std::set<std::string> hidden;
-    if (auto r = expand(resolved, expanded, hidden, nullptr); !r) return r.error();
+    if (auto r = expand_line(resolved, expanded, where); !r) return r.error();
     if (expanded.empty()) return error_at(where, "#if without a condition");
     TokenCursor cursor(expanded, where);
     auto value = parse_expression(cursor, LeftoverNames::are_zero);
@@ -284,8 +313,14 @@ win16::Result<void> Preprocessor::directive(const SourceFile& file, const std::s
         if (depth >= max_include_depth) return error_at(where, "#include nested too deeply");
         if (rest.size() < 2 || !((rest.front() == '"' && rest.back() == '"') || (rest.front() == '<' && rest.back() == '>')))
             return error_at(where, "#include needs \"file\" or <file>");
+        if (++includes_ > max_includes)
+            return error_at(where, "more than " + std::to_string(max_includes) + " #include lines were followed");
         auto included = files_.load_include(rest.substr(1, rest.size() - 2), rest.front() == '<', file, where);
         if (!included) return included.error();
+        included_bytes_ += included->contents.size();
+        if (included_bytes_ > max_included_bytes)
+            return error_at(where, "the included files come to more than " + std::to_string(max_included_bytes >> 20) +
+                                       " MB in all");
         if (once_files_.count(included->path)) return {};
         const int saved_code_page = code_page_;
         auto r = process(*included, depth + 1);

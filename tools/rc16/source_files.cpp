@@ -11,10 +11,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const fs::path& path, bool& ok) {
+// Only plain files are read: a directory (or a FIFO) named where a file
+// belongs gets a message saying so. The reason goes to `why` on failure.
+bool read_all(const fs::path& path, std::string& contents, std::string& why) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error) {
+        why = error.message();
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        why = "is a directory, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = "is not a plain file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    return ok ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+    if (!in) {
+        why = "cannot read the file";
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "cannot read the file";
+        return false;
+    }
+    return true;
 }
 
 // Resource scripts written on Windows separate directories with backslashes.
@@ -31,16 +55,19 @@ bool lies_within(const fs::path& candidate, const fs::path& dir) {
 
 }  // namespace
 
-SourceFiles::SourceFiles(std::vector<fs::path> include_dirs) : include_dirs_(std::move(include_dirs)) {}
+SourceFiles::SourceFiles(std::vector<fs::path> include_dirs, std::vector<fs::path> system_include_dirs)
+    : include_dirs_(std::move(include_dirs)), system_include_dirs_(std::move(system_include_dirs)) {}
 
 SourceFiles::Base SourceFiles::base_of(const fs::path& file, const std::string& display) const {
     std::string display_dir = fs::path(display).parent_path().string();
     return Base{file.parent_path().empty() ? fs::path(".") : file.parent_path(), display_dir};
 }
 
-std::vector<SourceFiles::Base> SourceFiles::include_bases() const {
+std::vector<SourceFiles::Base> SourceFiles::include_bases(bool with_system_dirs) const {
     std::vector<Base> bases;
     for (const auto& dir : include_dirs_) bases.push_back(Base{dir, dir.string()});
+    if (with_system_dirs)
+        for (const auto& dir : system_include_dirs_) bases.push_back(Base{dir, dir.string()});
     return bases;
 }
 
@@ -57,24 +84,29 @@ win16::Result<std::pair<fs::path, std::string>> SourceFiles::resolve(std::string
         if (part == "..")
             return error_at(where, "\"" + std::string(raw_name) +
                                        "\": \"..\" is not allowed in file names; add the directory with -I instead");
+    std::string directory_found;  // a directory of that name, for the message
     for (const auto& base : bases) {
         std::error_code error;
         const fs::path dir = fs::canonical(base.dir, error);
         if (error) continue;
         const fs::path candidate = fs::weakly_canonical(dir / name, error);
-        if (error || !fs::is_regular_file(candidate, error)) continue;
+        if (error) continue;
+        if (fs::is_directory(candidate, error) && directory_found.empty() && lies_within(candidate, dir))
+            directory_found = base.display.empty() ? name.string() : (fs::path(base.display) / name).string();
+        if (!fs::is_regular_file(candidate, error)) continue;
         if (!lies_within(candidate, dir))
             return error_at(where, "\"" + std::string(raw_name) + "\" leads outside " + base.display);
         std::string display = base.display.empty() ? name.string() : (fs::path(base.display) / name).string();
         return std::pair{candidate, display};
     }
+    if (!directory_found.empty())
+        return error_at(where, "\"" + directory_found + "\" is a directory, not a file");
     return error_at(where, "cannot find \"" + std::string(raw_name) + "\"");
 }
 
 win16::Result<SourceFile> SourceFiles::load_script(const fs::path& path) {
-    bool ok = false;
-    std::string contents = read_all(path, ok);
-    if (!ok) return win16::make_error(path.string() + ": cannot read the file");
+    std::string contents, why;
+    if (!read_all(path, contents, why)) return win16::make_error(path.string() + ": " + why);
     auto display = std::make_shared<const std::string>(path.string());
     files_read_.push_back(fs::absolute(path));
     known_files_.emplace_back(path, display);
@@ -85,12 +117,11 @@ win16::Result<SourceFile> SourceFiles::load_include(std::string_view name, bool 
                                                    const SourceLocation& where) {
     std::vector<Base> bases;
     if (!angled) bases.push_back(base_of(including.path, *including.display));
-    for (auto& base : include_bases()) bases.push_back(std::move(base));
+    for (auto& base : include_bases(true)) bases.push_back(std::move(base));
     auto found = resolve(name, bases, where);
     if (!found) return found.error();
-    bool ok = false;
-    std::string contents = read_all(found->first, ok);
-    if (!ok) return error_at(where, "cannot read \"" + found->second + "\"");
+    std::string contents, why;
+    if (!read_all(found->first, contents, why)) return error_at(where, "\"" + found->second + "\": " + why);
     auto display = std::make_shared<const std::string>(found->second);
     files_read_.push_back(found->first);
     known_files_.emplace_back(found->first, display);
@@ -104,12 +135,11 @@ win16::Result<std::vector<uint8_t>> SourceFiles::load_data_file(std::string_view
             bases.push_back(base_of(path, *display));
             break;
         }
-    for (auto& base : include_bases()) bases.push_back(std::move(base));
+    for (auto& base : include_bases(false)) bases.push_back(std::move(base));
     auto found = resolve(name, bases, where);
     if (!found) return found.error();
-    bool ok = false;
-    std::string contents = read_all(found->first, ok);
-    if (!ok) return error_at(where, "cannot read \"" + found->second + "\"");
+    std::string contents, why;
+    if (!read_all(found->first, contents, why)) return error_at(where, "\"" + found->second + "\": " + why);
     files_read_.push_back(found->first);
     return std::vector<uint8_t>(contents.begin(), contents.end());
 }

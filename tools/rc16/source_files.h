@@ -1,7 +1,7 @@
 // The files a resource script may reach: the script itself, the headers it
 // includes and the data files its resources name. Names are resolved only
-// below the directory of the file that names them and below the include
-// directories of the command line; an absolute name, a name that climbs out
+// below the directory of the file that names them, below the include
+// directories of the command line and (for #include) below rc16's own; an absolute name, a name that climbs out
 // with "..", or a symbolic link that leads elsewhere is refused, so a script
 // cannot read arbitrary files of the host.
 #pragma once
@@ -26,7 +26,10 @@ struct SourceFile {
 
 class SourceFiles {
 public:
-    explicit SourceFiles(std::vector<std::filesystem::path> include_dirs);
+    // `system_include_dirs` come after `include_dirs` for #include (not for
+    // data files): rc16's own, which holds windows.h.
+    explicit SourceFiles(std::vector<std::filesystem::path> include_dirs,
+                         std::vector<std::filesystem::path> system_include_dirs = {});
 
     // The script named on the command line.
     win16::Result<SourceFile> load_script(const std::filesystem::path& path);
@@ -49,10 +52,11 @@ private:
     win16::Result<std::pair<std::filesystem::path, std::string>> resolve(std::string_view name,
                                                                          const std::vector<Base>& bases,
                                                                          const SourceLocation& where) const;
-    std::vector<Base> include_bases() const;
+    std::vector<Base> include_bases(bool with_system_dirs) const;
     Base base_of(const std::filesystem::path& file, const std::string& display) const;
 
     std::vector<std::filesystem::path> include_dirs_;
+    std::vector<std::filesystem::path> system_include_dirs_;
     std::vector<std::filesystem::path> files_read_;
     // Files of the scripts seen so far: host path and display name, to find
     // the directory of the file a resource statement is in.

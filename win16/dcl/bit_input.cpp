@@ -4,33 +4,32 @@
 
 namespace win16::dcl {
 
-void BitInput::fetch() {
-    std::memmove(buffer_, buffer_ + next_, end_ - next_);
-    end_ -= next_;
-    next_ = 0;
-    // A procedure may hand over less than it was asked for, so keep asking
-    // until a whole word is buffered or it says that the input has ended.
-    while (!ended_ && end_ < 8) {
-        UINT room = static_cast<UINT>(capacity_ - end_);
-        const UINT got = read_(reinterpret_cast<char*>(buffer_ + end_), &room);
+BitState InputSource::refill_slowly(BitState state) {
+    if (state.count < 0) return state;  // already past the end: nothing more to add
+    // The unread bytes move to the front; a procedure may hand over less
+    // than it was asked for, so keep asking until a whole word is buffered
+    // or it says that the input has ended.
+    std::size_t left = static_cast<std::size_t>(state.end - state.next);
+    std::memmove(buffer_, state.next, left);
+    while (!ended_ && left < 8) {
+        UINT room = static_cast<UINT>(capacity_ - left);
+        const UINT got = read_(reinterpret_cast<char*>(buffer_ + left), &room);
         if (got == 0)
             ended_ = true;
         else
-            end_ += std::min<std::size_t>(got, capacity_ - end_);
+            left += std::min<std::size_t>(got, capacity_ - left);
     }
-}
-
-void BitInput::refill_slowly() {
-    if (count_ < 0) return;  // already past the end: nothing more to add
-    fetch();
-    if (end_ - next_ >= 8) {
-        refill();
-        return;
+    state.next = buffer_;
+    state.end = buffer_ + left;
+    if (state.can_refill_quickly()) {
+        state.refill_quickly();
+        return state;
     }
-    while (count_ <= 56 && next_ < end_) {
-        bits_ |= uint64_t{buffer_[next_++]} << count_;
-        count_ += 8;
+    while (state.count <= 56 && state.next < state.end) {
+        state.bits |= uint64_t{*state.next++} << state.count;
+        state.count += 8;
     }
+    return state;
 }
 
 }  // namespace win16::dcl

@@ -4,10 +4,12 @@
 // literal and copy is known in advance. The encoder therefore picks, for each
 // chunk of input, the sequence of literals and copies with the fewest bits in
 // all (a shortest path over the chunk's positions) rather than the longest
-// copy at each step. Three shortcuts keep it fast:
-//  - a copy of kTakeAtOnceLength bytes or more is taken as soon as it is
-//    found, which bounds the work on highly repetitive input;
-//  - inside a match of kCarryFrom bytes or more, the following positions
+// copy at each step. Four shortcuts keep it fast:
+//  - a copy of `take_at_once` bytes or more (16 or 20) is taken as soon as
+//    it is found, which bounds the work on highly repetitive input;
+//  - the chains are followed less far for the smaller dictionaries, which
+//    hold fewer places worth comparing;
+//  - inside a match of `carry_from` bytes or more (8), the following positions
 //    reuse that match, one byte shorter each time, and look only for longer
 //    ones, until fewer than kSearchAgainBelow bytes of it are left;
 //  - long copies are tried only at the last length of each length slot
@@ -28,13 +30,28 @@
 namespace win16::dcl {
 namespace {
 
-constexpr unsigned kTakeAtOnceLength = 32;
-constexpr unsigned kCarryFrom = 12;
 constexpr unsigned kSearchAgainBelow = MatchFinder::kLongPrefix;
 constexpr unsigned kDenseLengths = 16;
-constexpr int kShortCandidates = 8;
-constexpr int kLongCandidates = 16;
-constexpr int kMaxMatches = kShortCandidates + kLongCandidates + MatchFinder::kRunEnds + 1;  // and a carried one
+
+// How hard the encoder looks, by dictionary size: the places compared along
+// the short and the long chains at most, the copy length taken at once and
+// the match length carried on (see above). Tuned on text for StormLib's
+// speed or better, keeping the output smaller than StormLib's also on text
+// of few words, where long copies abound.
+struct SearchEffort {
+    int short_candidates;
+    int long_candidates;
+    unsigned take_at_once;
+    unsigned carry_from;
+};
+constexpr SearchEffort kMostEffort{8, 16, 20, 8};
+constexpr SearchEffort effort_for(int dictionary_bits) {
+    return dictionary_bits == 4   ? SearchEffort{3, 4, 16, 8}
+           : dictionary_bits == 5 ? SearchEffort{8, 12, 16, 8}
+                                  : kMostEffort;
+}
+constexpr int kMaxMatches = kMostEffort.short_candidates + kMostEffort.long_candidates + MatchFinder::kRunEnds +
+                            1;  // and a carried one
 constexpr std::size_t kOutputBufferSize = 8192;
 
 // One position of the chunk being parsed: the cheapest way found to reach it
@@ -88,7 +105,8 @@ public:
           out_(write, work.output, kOutputBufferSize),
           finder_(work.tables, 1u << (dictionary_bits + 6)),
           coded_literals_(coded_literals),
-          dictionary_bits_(dictionary_bits) {
+          dictionary_bits_(dictionary_bits),
+          effort_(effort_for(dictionary_bits)) {
         for (int byte = 0; byte < 256; ++byte)
             literal_cost_[byte] = coded_literals ? kCodedLiteralBits[byte].count : 9;
     }
@@ -159,7 +177,7 @@ private:
             // the match would cost the square of its length.
             bool tail_only = false;
             if (carried.length >= kSearchAgainBelow) {
-                count = finder_.search(data, position, available, carried.length, 0, kLongCandidates, matches,
+                count = finder_.search(data, position, available, carried.length, 0, effort_.long_candidates, matches,
                                        pair_distance);
                 if (count == 0) {
                     matches[count++] = carried;
@@ -168,13 +186,13 @@ private:
                     carried = matches[count - 1];
                 }
             } else {
-                count = finder_.search(data, position, available, codebook::kMinLength, kShortCandidates,
-                                       kLongCandidates, matches, pair_distance);
-                if (count > 0 && matches[count - 1].length >= kCarryFrom) carried = matches[count - 1];
+                count = finder_.search(data, position, available, codebook::kMinLength, effort_.short_candidates,
+                                       effort_.long_candidates, matches, pair_distance);
+                if (count > 0 && matches[count - 1].length >= effort_.carry_from) carried = matches[count - 1];
             }
             const unsigned longest = count > 0 ? matches[count - 1].length : 0;
 
-            if (longest >= kTakeAtOnceLength) {
+            if (longest >= effort_.take_at_once) {
                 const Match taken = matches[count - 1];
                 emit_path(start, i);
                 emit_copy(taken.length, taken.distance);
@@ -242,6 +260,7 @@ private:
     MatchFinder finder_;
     bool coded_literals_;
     int dictionary_bits_;
+    SearchEffort effort_;
     uint8_t literal_cost_[256];
 };
 

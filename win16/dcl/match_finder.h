@@ -84,12 +84,12 @@ public:
         unsigned best = known;
         const unsigned short_nearest = enter(tables_.short_chains, short_hash_of(data), position);
         if (known < kLongPrefix)
-            count = walk(tables_.short_chains, short_nearest, data, position, available, reach,
+            count = walk(tables_.short_chains, short_nearest, data, position, available, kLongPrefix, reach,
                          short_candidates, best, out, count);
         if (available < kLongPrefix) return count;
         const unsigned long_nearest = enter_long(data, position);
         if (best < available)
-            count = walk(tables_.long_chains, long_nearest, data, position, available, reach,
+            count = walk(tables_.long_chains, long_nearest, data, position, available, available, reach,
                          long_candidates, best, out, count);
         if (best < available && position > run_start_)
             count = match_run_ends(data, position, available, reach, best, out, count);
@@ -173,10 +173,12 @@ private:
     }
 
     // Follows a chain from the place `distance` back, adding to `out` the
-    // matches longer than `best`.
+    // matches longer than `best`, until one reaches `enough`. The short
+    // chains stop at the long prefix: the long chains lead, nearest first, to
+    // the places that share it.
     [[gnu::always_inline]] int walk(const Chains& chains, unsigned distance, const uint8_t* data,
-                                    uint64_t position, unsigned available, unsigned reach, int candidates,
-                                    unsigned& best, Match* out, int count) const {
+                                    uint64_t position, unsigned available, unsigned enough, unsigned reach,
+                                    int candidates, unsigned& best, Match* out, int count) const {
         const auto here = static_cast<uint16_t>(position);
         for (; candidates > 0 && distance != 0 && distance <= reach; --candidates) {
             const uint8_t* earlier = data - distance;
@@ -185,7 +187,7 @@ private:
                 if (length > best) {
                     best = length;
                     out[count++] = {static_cast<uint16_t>(length), static_cast<uint16_t>(distance)};
-                    if (length == available) break;
+                    if (length >= enough) break;
                 }
             }
             const unsigned next = static_cast<uint16_t>(here - chains.links[(position - distance) % kLinkCount]);
