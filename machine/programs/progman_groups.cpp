@@ -228,8 +228,15 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     group.data.top = int16_t(10 + offset);
     group.data.right = int16_t(group.data.left + 320);
     group.data.bottom = int16_t(group.data.top + 200);
-    if (auto saved = save(group); !saved) return saved;
-    WritePrivateProfileString(kGroupsSection, group_key(group.number).c_str(), group.path.c_str(), kIniFile);
+    // Listed first: a machine switched off before the file is written lists
+    // a group that is not there, which is passed over, rather than leaving
+    // a file of a group that nobody lists, under the name a new one needs.
+    const std::string key = group_key(group.number);
+    WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile);
+    if (auto saved = save(group); !saved) {
+        WritePrivateProfileString(kGroupsSection, key.c_str(), nullptr, kIniFile);
+        return saved;
+    }
     groups_.push_back(std::move(group));
     active_ = groups_.size() - 1;
     return {};
