@@ -19,7 +19,7 @@ protected:
 // Exactly one global allocation fails, the others succeed.
 class AllocationSweep : public Sweep {};
 TEST_P(AllocationSweep, EachAllocationFailsInTurn) {
-    sweep::sweep_chunk("allocation", ref().counts.allocations, 2, chunk(), kChunks, [](uint64_t point) {
+    sweep::sweep_chunk("allocation", ref().counts.allocations, 1, chunk(), kChunks, [](uint64_t point) {
         win16::FaultPlan plan;
         plan.fail_allocation = point;
         return plan;
@@ -31,19 +31,22 @@ INSTANTIATE_TEST_SUITE_P(Chunk, AllocationSweep, ::testing::Range(0, kChunks));
 // files written back, group files, directories made).
 class DiskFullSweep : public Sweep {};
 TEST_P(DiskFullSweep, TheTargetFillsUpAtEachWriteInTurn) {
-    sweep::sweep_chunk("disk full", ref().counts.writes, 8, chunk(), kChunks, [](uint64_t point) {
-        win16::FaultPlan plan;
-        plan.write_drive = 'C';
-        plan.full_at_write = point;
-        return plan;
-    });
+    sweep::sweep_chunk(
+        "disk full", ref().counts.writes, 4, chunk(), kChunks,
+        [](uint64_t point) {
+            win16::FaultPlan plan;
+            plan.write_drive = 'C';
+            plan.full_at_write = point;
+            return plan;
+        },
+        ref().marked_writes);
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, DiskFullSweep, ::testing::Range(0, kChunks));
 
 // One read of the floppies fails with a read fault.
 class ReadErrorSweep : public Sweep {};
 TEST_P(ReadErrorSweep, EachReadOfTheFloppiesFailsInTurn) {
-    sweep::sweep_chunk("read error", ref().counts.reads, 12, chunk(), kChunks, [](uint64_t point) {
+    sweep::sweep_chunk("read error", ref().counts.reads, 8, chunk(), kChunks, [](uint64_t point) {
         win16::FaultPlan plan;
         plan.read_drive = 'A';
         plan.read_error_at = point;
@@ -56,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Chunk, ReadErrorSweep, ::testing::Range(0, kChunks));
 // middle of a file or between two.
 class DiskOutSweep : public Sweep {};
 TEST_P(DiskOutSweep, TheFloppyIsTakenOutAtEachReadInTurn) {
-    sweep::sweep_chunk("disk taken out", ref().counts.reads, 24, chunk(), kChunks, [](uint64_t point) {
+    sweep::sweep_chunk("disk taken out", ref().counts.reads, 8, chunk(), kChunks, [](uint64_t point) {
         win16::FaultPlan plan;
         plan.read_drive = 'A';
         plan.eject_at_read = point;

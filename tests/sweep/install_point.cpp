@@ -152,19 +152,25 @@ bool full_sweep() {
     return full && *full && std::string(full) != "0";
 }
 
-std::vector<uint64_t> points_of(uint64_t total, int chunk, int chunks, uint64_t stride) {
+std::vector<uint64_t> points_of(uint64_t total, int chunk, int chunks, uint64_t stride,
+                                const std::vector<uint64_t>& marked) {
     std::vector<uint64_t> all;
     if (full_sweep() || stride <= 1) {
         for (uint64_t p = uint64_t(chunk); p < total; p += uint64_t(chunks)) all.push_back(p);
         return all;
     }
     // A spread sample: n points evenly over the whole run, the last one
-    // among them, dealt out to the chunks in turn.
-    uint64_t n = std::max<uint64_t>(1, (total + stride - 1) / stride);
-    std::vector<uint64_t> sample;
-    for (uint64_t i = 0; i < n; ++i) sample.push_back(n == 1 ? 0 : i * (total - 1) / (n - 1));
-    sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
-    for (size_t i = size_t(chunk); i < sample.size(); i += size_t(chunks)) all.push_back(sample[i]);
+    // among them, and the others, dealt out to the chunks in turn.
+    constexpr uint64_t kFirst = 6;
+    uint64_t n = std::max<uint64_t>(2, (total + stride - 1) / stride);
+    std::set<uint64_t> sample;
+    for (uint64_t i = 0; i < n; ++i) sample.insert(i * (total - 1) / (n - 1));
+    for (uint64_t p = 0; p < kFirst && p < total; ++p) sample.insert(p);
+    for (uint64_t p : marked)
+        if (p < total) sample.insert(p);
+    size_t i = 0;
+    for (uint64_t p : sample)
+        if (i++ % size_t(chunks) == size_t(chunk)) all.push_back(p);
     return all;
 }
 
@@ -238,13 +244,33 @@ const Reference& reference() {
         };
         note_versions(done.settings_before);
         win16::FaultPlan plan;
-        plan.after_change = [&](uint64_t) { note_versions(settings_files(drive_c)); };
+        win16::Machine& machine = done.run->machine().machine();
+        std::optional<uint64_t> aside, resumable, grouped;
+        plan.after_change = [&](uint64_t change) {
+            std::map<std::string, std::string> files = settings_files(drive_c);
+            note_versions(files);
+            if (!aside && !files.count("WINDOWS/SYSTEM.INI")) aside = change;
+            auto state = files.find("WINDOWS/KLUNPACK.INI");
+            if (!resumable && state != files.end() && state->second.find("Reboot=3") != std::string::npos)
+                resumable = change;
+            if (!grouped && files.count("WINDOWS/KORVO.GRP")) grouped = machine.fault_counts().writes;
+        };
         run_prepared(done, std::move(plan));
+        if (aside) r.marked_changes.push_back(*aside);
+        if (resumable && *resumable > 0) r.marked_changes.push_back(*resumable - 1);
+        // The file is there after its last write; its first one comes a
+        // block or so before.
+        if (grouped)
+            for (uint64_t w = *grouped > 3 ? *grouped - 3 : 0; w < *grouped; ++w) r.marked_writes.push_back(w);
         r.counts = done.counts;
         r.drive_c = read_tree(drive_c, true);
         r.outcome = done.summary.outcome + (done.summary.reason.empty() ? "" : ": " + done.summary.reason);
-        for (const auto& w : done.summary.windows)
+        for (const auto& w : done.summary.windows) {
             if (w.key.rfind("MessageBox-", 0) == 0) r.messages.insert(w.text);
+            if (w.key.rfind(kDiskPrompt, 0) == 0) ++r.disk_prompts;
+        }
+        for (const auto& d : done.run->machine().machine().spec().drives)
+            if (d.letter == 'A') r.floppies = int(d.disks.size());
         if (!done.summary.completed())
             throw std::runtime_error("the installation without faults does not complete: " + r.outcome);
         return r;
@@ -253,7 +279,7 @@ const Reference& reference() {
 }
 
 std::vector<std::string> torn_settings(const std::map<std::string, std::string>& before,
-                                       const std::map<std::string, std::string>& after, bool exact) {
+                                       const std::map<std::string, std::string>& after, bool exact, bool whole) {
     std::vector<std::string> faults;
     const Reference& ref = reference();
     for (const auto& [name, content] : after) {
@@ -293,15 +319,26 @@ std::vector<std::string> torn_settings(const std::map<std::string, std::string>&
         }
         faults.push_back(name + " holds a text the installation never writes: \"" + shorten(content) + "\"");
     }
-    for (const auto& [name, content] : before)
-        if (!after.count(name) && ref.drive_c.count(name)) faults.push_back(name + " is gone");
+    for (const auto& [name, content] : before) {
+        auto now = after.find(name);
+        if (now == after.end()) {
+            if (ref.drive_c.count(name)) faults.push_back(name + " is gone");
+            continue;
+        }
+        auto last = ref.drive_c.find(name);
+        if (!whole || ends_with(name, ".GRP") || last == ref.drive_c.end()) continue;
+        // What the installation keeps of a file is kept.
+        std::set<std::string> kept = lines_of(last->second), had = lines_of(now->second);
+        for (const auto& line : lines_of(content))
+            if (kept.count(line) && !had.count(line)) faults.push_back(name + " lost its line \"" + shorten(line) + "\"");
+    }
     return faults;
 }
 
 // What the promise asks of every run, however it ended.
-std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken) {
+std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool exact) {
     lvtest::SetupRun& run = *done.run;
-    for (auto& fault : torn_settings(done.settings_before, settings_files(drive_c_of(run)), false))
+    for (auto& fault : torn_settings(done.settings_before, settings_files(drive_c_of(run)), exact, false))
         broken.push_back(fault);
 
     if (read_tree(run.media_root(), false) != done.media_before) broken.push_back("the distribution media changed");
@@ -343,9 +380,9 @@ std::vector<std::string> broken_promises(Install& done) {
 namespace sweep {
 
 void sweep_chunk(const std::string& sweep, uint64_t total, uint64_t stride, int chunk, int chunks,
-                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for) {
+                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for, const std::vector<uint64_t>& marked) {
     ASSERT_GT(total, 0u) << "the run passes no point of this kind";
-    std::vector<uint64_t> points = points_of(total, chunk, chunks, stride);
+    std::vector<uint64_t> points = points_of(total, chunk, chunks, stride, marked);
     uint64_t passed = 0;
     for (uint64_t point : points) {
         Install done = install(plan_for(point));

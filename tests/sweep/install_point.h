@@ -23,6 +23,9 @@ namespace sweep {
 
 namespace fs = std::filesystem;
 
+// The source path dialog, the prompt for a disk, by its template.
+inline constexpr const char* kDiskPrompt = "DAZEVUV.2";
+
 // A directory tree as it stands: relative path -> content (directories as
 // a marker), or for trees left alone, sizes and times.
 using Tree = std::map<std::string, std::string>;
@@ -40,6 +43,13 @@ struct Reference {
     Tree drive_c;                                           // the end, with content
     std::string outcome;
     std::set<std::string> messages;  // the texts of its message boxes
+    int disk_prompts = 0;             // source path dialogs shown
+    int floppies = 0;                 // the disks of drive A:
+    // Points where faults were once found, always among those tried: the
+    // change after which SYSTEM.INI is aside while the profile editor
+    // replaces it, the one before the state file first says Reboot=3, and
+    // the write just before the first group file is there.
+    std::vector<uint64_t> marked_changes, marked_writes;
 };
 // Made once per process, on first use.
 const Reference& reference();
@@ -68,24 +78,32 @@ Install install(win16::FaultPlan plan, const Answer& answer = {},
 
 // Everything wrong with an installation, by the promise; empty when kept.
 std::vector<std::string> broken_promises(Install& done);
+// The part of it that holds however the run ended: the settings files not
+// torn (`exact`: as in the reference run, which the run followed until it
+// stopped), the media and the host beside the machine untouched.
+std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool exact = false);
 // The settings files' part alone: each well formed and its old text or one
 // that the reference run wrote (`exact`: the run went the reference run's
-// way until it stopped), or else made of lines that the reference run
-// wrote (a group file: exactly).
+// way until it stopped), or else made of lines (a group file: items) that
+// the reference run wrote; none of `before` gone that the reference keeps.
+// `whole`: every line of `before` that the reference keeps is still there.
 std::vector<std::string> torn_settings(const std::map<std::string, std::string>& before,
-                                       const std::map<std::string, std::string>& after, bool exact);
+                                       const std::map<std::string, std::string>& after, bool exact, bool whole);
 
 // The points of a sweep one test case takes: chunk `chunk` of `chunks`
 // (points chunk, chunk + chunks, ...), all of them when LV_SWEEP_FULL is
-// set in the environment, else every `stride`-th of those.
-std::vector<uint64_t> points_of(uint64_t total, int chunk, int chunks, uint64_t stride);
+// set in the environment, else a spread of about one in `stride`, with the
+// first few (the first start, where faults were found) and `marked`.
+std::vector<uint64_t> points_of(uint64_t total, int chunk, int chunks, uint64_t stride,
+                                const std::vector<uint64_t>& marked = {});
 bool full_sweep();
 
 // Runs the points of one chunk of a sweep, each an installation with the
 // plan `plan_for` makes; a point that breaks the promise fails the test
 // with what it broke. Tallies the chunk.
 void sweep_chunk(const std::string& sweep, uint64_t total, uint64_t stride, int chunk, int chunks,
-                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for);
+                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for,
+                 const std::vector<uint64_t>& marked = {});
 
 // Tells the tally of a chunk: to the test's output, and when LV_SWEEP_TALLY
 // names a directory, to a file there that scripts/sweep adds up.
