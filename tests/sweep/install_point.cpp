@@ -64,17 +64,6 @@ std::optional<std::string> settings_fault(const std::string& name, const std::st
 // Whether the setup program was started at all.
 bool started(const Install& done) { return done.result.message.rfind("WinExec error", 0) != 0; }
 
-// Whether the user saw a message that a run without the fault does not show
-// and that is not the end's "not installed completely" alone.
-bool told(const Install& done) {
-    const Reference& ref = reference();
-    const machine::InstallSummary& s = done.summary;
-    return std::any_of(s.windows.begin(), s.windows.end(), [&](const machine::ShownWindow& w) {
-        return w.key.rfind("MessageBox-", 0) == 0 && !ref.messages.count(w.text) &&
-               w.text.rfind("Lumivex was not installed completely", 0) != 0;
-    });
-}
-
 std::set<std::string> group_items(const std::string& bytes) {
     std::set<std::string> items;
     auto group = machine::read_group_file(
@@ -333,6 +322,17 @@ std::vector<std::string> torn_settings(const std::map<std::string, std::string>&
             if (kept.count(line) && !had.count(line)) faults.push_back(name + " lost its line \"" + shorten(line) + "\"");
     }
     return faults;
+}
+
+// Whether the user saw a message that a run without the fault does not show
+// and that is not the end's "not installed completely" alone.
+bool told(const Install& done) {
+    const Reference& ref = reference();
+    const machine::InstallSummary& s = done.summary;
+    return std::any_of(s.windows.begin(), s.windows.end(), [&](const machine::ShownWindow& w) {
+        return w.key.rfind("MessageBox-", 0) == 0 && !ref.messages.count(w.text) &&
+               w.text.rfind("Lumivex was not installed completely", 0) != 0;
+    });
 }
 
 // What the promise asks of every run, however it ended.

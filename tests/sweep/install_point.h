@@ -76,6 +76,10 @@ void run_prepared(Install& done, win16::FaultPlan plan);
 Install install(win16::FaultPlan plan, const Answer& answer = {},
                 const std::function<void(lvtest::SetupRun&)>& before_run = {});
 
+// Whether the user saw a message that the reference run does not show,
+// other than the end's "not installed completely".
+bool told(const Install& done);
+
 // Everything wrong with an installation, by the promise; empty when kept.
 std::vector<std::string> broken_promises(Install& done);
 // The part of it that holds however the run ended: the settings files not
