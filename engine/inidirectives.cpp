@@ -121,13 +121,18 @@ BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, 
     if (*lpFile == 0) return FALSE;
     // The file belongs in the Windows directory: a name that would lead out
     // of it is refused, as every other name the script gives.
-    if (!isContainedPath(lpFile)) {
+    if (!isContainedPath(lpFile) || !isDosNamePath(lpFile)) {
         errorMsgStr(ped ? ped->hInst : 0, IDS_TARGET_NOT_CREATED, lpFile);
         return FALSE;
     }
     // The file is made before the rest of the line is looked at, so a
     // directive that is refused below still leaves it, empty.
-    if (!findOrCreateIniFile(lpFile, cIniFile)) return FALSE;
+    if (!findOrCreateIniFile(lpFile, cIniFile)) {
+        // A file that cannot be made (a name taken by something else, a
+        // full disk) loses its entries: told, as a write that fails is.
+        errorMsgStr(ped ? ped->hInst : 0, IDS_TARGET_NOT_CREATED, lpFile);
+        return FALSE;
+    }
     lpSection = nextField(&lpNext);
     lpKey = nextField(&lpNext);
     // The value is the rest of the line, commas and all.
