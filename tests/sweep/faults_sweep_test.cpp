@@ -52,15 +52,19 @@ TEST_P(DiskFullSweep, TheTargetFillsUpAtEachWriteInTurn) {
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, DiskFullSweep, ::testing::Range(0, kChunks));
 
+// A read of the floppies that fails, or before which the disk is taken out.
+win16::FaultPlan reading_fault(uint64_t point, bool eject) {
+    win16::FaultPlan plan;
+    plan.read_drive = 'A';
+    (eject ? plan.eject_at_read : plan.read_error_at) = point;
+    return plan;
+}
+
 // One read of the floppies fails with a read fault.
 class ReadErrorSweep : public Sweep {};
 TEST_P(ReadErrorSweep, EachReadOfTheFloppiesFailsInTurn) {
-    sweep::sweep_chunk("read error", ref().counts.reads, 8, chunk(), kChunks, [](uint64_t point) {
-        win16::FaultPlan plan;
-        plan.read_drive = 'A';
-        plan.read_error_at = point;
-        return plan;
-    });
+    sweep::sweep_chunk("read error", ref().counts.reads, 8, chunk(), kChunks,
+                       [](uint64_t point) { return reading_fault(point, false); });
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, ReadErrorSweep, ::testing::Range(0, kChunks));
 
@@ -68,12 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Chunk, ReadErrorSweep, ::testing::Range(0, kChunks));
 // middle of a file or between two.
 class DiskOutSweep : public Sweep {};
 TEST_P(DiskOutSweep, TheFloppyIsTakenOutAtEachReadInTurn) {
-    sweep::sweep_chunk("disk taken out", ref().counts.reads, 8, chunk(), kChunks, [](uint64_t point) {
-        win16::FaultPlan plan;
-        plan.read_drive = 'A';
-        plan.eject_at_read = point;
-        return plan;
-    });
+    sweep::sweep_chunk("disk taken out", ref().counts.reads, 8, chunk(), kChunks,
+                       [](uint64_t point) { return reading_fault(point, true); });
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, DiskOutSweep, ::testing::Range(0, kChunks));
 

@@ -280,30 +280,21 @@ std::vector<std::string> torn_settings(const std::map<std::string, std::string>&
         if (old != before.end() && old->second == content) continue;
         auto known = ref.versions.find(name);
         if (known != ref.versions.end() && known->second.count(content)) continue;
-        if (!exact && ends_with(name, ".GRP")) {
-            // Another way may leave other items, but only such as the
-            // installation adds.
-            std::set<std::string> items = group_items(old != before.end() ? old->second : "");
-            if (known != ref.versions.end())
-                for (const auto& version : known->second) items.merge(group_items(version));
-            std::string stray;
-            for (const auto& item : group_items(content))
-                if (!items.count(item)) stray = item;
-            if (stray.empty()) continue;
-            faults.push_back(name + " holds an item the installation never adds: " + stray);
-            continue;
-        }
         if (!exact) {
-            // A run that took another way may leave another mix of the
-            // same entries, but no line that the installation never wrote.
-            std::set<std::string> lines = lines_of(old != before.end() ? old->second : "");
+            // A run that took another way may leave another mix of the same
+            // entries (lines; a group file's items), but none that the
+            // installation never wrote.
+            const bool group = ends_with(name, ".GRP");
+            auto parts = [group](const std::string& text) { return group ? group_items(text) : lines_of(text); };
+            std::set<std::string> written = parts(old != before.end() ? old->second : "");
             if (known != ref.versions.end())
-                for (const auto& version : known->second) lines.merge(lines_of(version));
+                for (const auto& version : known->second) written.merge(parts(version));
             std::string stray;
-            for (const auto& line : lines_of(content))
-                if (!lines.count(line)) stray = line;
+            for (const auto& part : parts(content))
+                if (!written.count(part)) stray = part;
             if (stray.empty()) continue;
-            faults.push_back(name + " holds a line the installation never writes: \"" + shorten(stray) + "\"");
+            faults.push_back(name + " holds " + (group ? "an item" : "a line") + " the installation never writes: \"" +
+                             shorten(stray) + "\"");
             continue;
         }
         faults.push_back(name + " holds a text the installation never writes: \"" + shorten(content) + "\"");
@@ -336,10 +327,15 @@ bool told(const Install& done) {
 }
 
 // What the promise asks of every run, however it ended.
-std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool exact) {
+std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool versions) {
     lvtest::SetupRun& run = *done.run;
-    for (auto& fault : torn_settings(done.settings_before, settings_files(drive_c_of(run)), exact, false))
-        broken.push_back(fault);
+    std::map<std::string, std::string> now = settings_files(drive_c_of(run));
+    if (versions) {
+        for (auto& fault : torn_settings(done.settings_before, now, false, false)) broken.push_back(fault);
+    } else {
+        for (const auto& [name, content] : now)
+            if (auto fault = settings_fault(name, content)) broken.push_back(name + " is not well formed: " + *fault);
+    }
 
     if (read_tree(run.media_root(), false) != done.media_before) broken.push_back("the distribution media changed");
     if (beside_machine(run.machine().dir()) != done.around_before) broken.push_back("something was written beside the machine directory");

@@ -83,9 +83,9 @@ bool told(const Install& done);
 // Everything wrong with an installation, by the promise; empty when kept.
 std::vector<std::string> broken_promises(Install& done);
 // The part of it that holds however the run ended: the settings files not
-// torn (`exact`: as in the reference run, which the run followed until it
-// stopped), the media and the host beside the machine untouched.
-std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool exact = false);
+// torn (`versions`: made of what the reference run writes; else only well
+// formed), the media and the host beside the machine untouched.
+std::vector<std::string> broken_outside(Install& done, std::vector<std::string> broken, bool versions = true);
 // The settings files' part alone: each well formed and its old text or one
 // that the reference run wrote (`exact`: the run went the reference run's
 // way until it stopped), or else made of lines (a group file: items) that
