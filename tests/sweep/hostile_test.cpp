@@ -172,6 +172,16 @@ const HostileCase kCases[] = {
          text.replace(at, end - at, lines);
          spit(s.script(), text);
      }},
+    {"ThousandsOfFileEntries", Expect::completes,
+     [](const Scene& s) {
+         s.file(1, "EMPTY.TXT", "");
+         std::string text = slurp(s.script());
+         size_t at = text.find("INI-1=WIN.INI,Lumivex");
+         std::string entries;
+         for (int n = 5; n < 3005; ++n) entries += std::to_string(n) + "=1,EMPTY.TXT,0,N,.\r\n";
+         text.insert(at, entries);
+         spit(s.script(), text);
+     }},
     {"ThousandsOfLanguageLines", Expect::completes,
      [](const Scene& s) {
          insert_lines(s, "ReadMeFile", numbered("Language-", 3000, [](int n) { return "French,LVF" + std::to_string(n) + ".DLL,3,X.DL_,1,A,."; }));
