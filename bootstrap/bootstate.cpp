@@ -146,7 +146,6 @@ void setResumeMarks(LPKVINSTALL ped) {
     stateFilePath(ped->hInst, cPath);
     writeSettingsAndValues(ped, cPath);
     ped->nStatusQFM = nStatusQFM;
-    WritePrivateProfileString(s_cStates, "Reboot", "3", cPath);
     GetProfileString("windows", "run", "", cList, sizeof cList);
     runListWithout(cList, cProgram, cNew);
     if (lstrlen(cNew) + 1 + lstrlen(cProgram) < RUN_LIST_SIZE) {
@@ -154,8 +153,12 @@ void setResumeMarks(LPKVINSTALL ped) {
         lstrcat(cNew, cProgram);
     }
     WriteProfileString("windows", "run", cNew);
-    // Written now, so that a restart that ends every program finds them.
+    // Written now, so that a restart that ends every program finds them;
+    // and before the boot state, so that a machine switched off in between
+    // never has the state of a resume without the program that resumes (a
+    // start from the disk would take that state for its own).
     WriteProfileString(NULL, NULL, NULL);
+    WritePrivateProfileString(s_cStates, "Reboot", "3", cPath);
     s_bResumeMarksSet = TRUE;
 }
 
@@ -163,6 +166,7 @@ void clearResumeMarks(HINSTANCE hInst) {
     if (!s_bResumeMarksSet) return;
     char cPath[KV_PATH_SIZE];
     stateFilePath(hInst, cPath);
+    // The state goes first, for the same reason.
     WritePrivateProfileString(s_cStates, "Reboot", "1", cPath);
     clearRunEquals(hInst);
     WriteProfileString(NULL, NULL, NULL);

@@ -34,7 +34,9 @@ namespace {
 
 // A library's name at its target is a plain file name: it must not carry
 // the file anywhere else.
-BOOL isPlainName(LPCSTR cName) { return cName[0] && !strchr(cName, '\\') && isContainedPath(cName); }
+BOOL isPlainName(LPCSTR cName) {
+    return cName[0] && !strchr(cName, '\\') && !strchr(cName, '/') && isContainedPath(cName) && isDosNamePath(cName);
+}
 
 void toOem(LPCSTR cAnsi, LPSTR cOem) {
     lstrcpyn(cOem, cAnsi, KV_PATH_SIZE);
@@ -239,6 +241,13 @@ BOOL InstallLanguageDlls(LPCSTR cIniFileNameOnTemp, INT16 eGroup, LPCSTR cLangua
         if (strncmp(cLine, cLanguage, nLanguage) != 0) continue;
         lstrcpy(s_cLine, cLine);
         if (!parseLanguageLine(cLine, cTargetDLLName, cFileEntry)) {
+            // In a group the user is told, as of a malformed file entry;
+            // the restart step tells of its own failure.
+            if (ped) {
+                char cEntry[KV_PATH_SIZE];
+                describeEntry(cEntry, groups[eGroup], g_cKeyPrefix, s_cLine);
+                errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
+            }
             s_cLine[0] = 0;
             return FALSE;
         }

@@ -199,17 +199,26 @@ BOOL restartFromTemp(HINSTANCE hInst) {
     if (!LoadString(hInst, IDS_SCRIPT_FILE, cScriptName, sizeof cScriptName)) return FALSE;
     wsprintf(cScript, "%s%s", (LPSTR)cStartDir, (LPSTR)cScriptName);
     LONG lScriptSize = regularFileSize(cScript);
-    if (lScriptSize < 0) return FALSE;
+    if (lScriptSize < 0) {
+        tellStartRefused(hInst, IDS_START_SCRIPT_MISSING, cScript);
+        return FALSE;
+    }
 
     char cCopy[KV_PATH_SIZE + 32];
     wsprintf(cCopy, "%s%s", (LPSTR)cTempDir, (LPSTR)cScriptName);
     cDelete_IniFileName[0] = 0;
-    if (!copyToTemp(cScript, lScriptSize, cCopy, cDelete_IniFileName, NULL, NULL)) return FALSE;
+    // A copy that fails is told: nothing else would show that the start
+    // went no further.
+    if (!copyToTemp(cScript, lScriptSize, cCopy, cDelete_IniFileName, NULL, NULL)) {
+        tellStartRefused(hInst, IDS_START_COPY_FAILED, cTempDir);
+        return FALSE;
+    }
 
     OFSTRUCT of;
     if (!InstallLanguageDlls(cDelete_IniFileName, GROUP_INSTALLPGM, languageName(g_eLanguage), cTempDir, cStartDir,
                              NULL)) {
         OpenFile(cDelete_IniFileName, &of, OF_DELETE);
+        tellStartRefused(hInst, IDS_START_COPY_FAILED, cTempDir);
         return FALSE;
     }
     char cLanguage[8];
@@ -230,7 +239,10 @@ BOOL restartFromTemp(HINSTANCE hInst) {
         return FALSE;
     }
     cDelete_ExeFileName[0] = 0;
-    if (!copyToTemp(cProgram, lProgramSize, cProgramCopy, cDelete_ExeFileName, &bOnNetwork, &bRemovable)) return FALSE;
+    if (!copyToTemp(cProgram, lProgramSize, cProgramCopy, cDelete_ExeFileName, &bOnNetwork, &bRemovable)) {
+        tellStartRefused(hInst, IDS_START_COPY_FAILED, cTempDir);
+        return FALSE;
+    }
 
     WritePrivateProfileString(LOCATE_SECTION, "1", cDelete_IniFileName, cDelete_LumivexTemp);
     WritePrivateProfileString(LOCATE_SECTION, "2", cDelete_DllFileName, cDelete_LumivexTemp);
@@ -238,7 +250,7 @@ BOOL restartFromTemp(HINSTANCE hInst) {
 
     wsprintf(cCommand, RESTART_FORMAT, (LPSTR)cProgramCopy, (LPSTR)cStartDir, (LPSTR)(bOnNetwork ? "Y" : "N"),
              (LPSTR)(bRemovable ? "Y" : "N"), (INT16)g_eLanguage);
-    WinExec(cCommand, SW_SHOWNORMAL);
+    if (WinExec(cCommand, SW_SHOWNORMAL) < 32) tellStartRefused(hInst, IDS_START_COPY_NOT_STARTED, cProgramCopy);
     return FALSE;
 }
 

@@ -186,10 +186,11 @@ HWND SendInitiate(HWND hWndMain, HWND hwndServerDDE, LPCSTR szApplication, LPCST
 
 void PostExecute(HWND hwndClientDDE, HWND hwndServerDDE, LPCSTR szExecuteString) {
     HGLOBAL hCommands = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (DWORD)lstrlen(szExecuteString) + 1);
-    if (!hCommands) return;
-    LPSTR lpCommands = (LPSTR)GlobalLock(hCommands);
+    LPSTR lpCommands = hCommands ? (LPSTR)GlobalLock(hCommands) : NULL;
     if (!lpCommands) {
-        GlobalFree(hCommands);
+        if (hCommands) GlobalFree(hCommands);
+        // The item would be missing without a word: the user is told.
+        errorMsg(0, IDS_NO_MEMORY);
         return;
     }
     lstrcpy(lpCommands, szExecuteString);

@@ -118,7 +118,7 @@ BOOL parseDelFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cDelfnFullPath) {
     memcpy(cPattern, lpPattern, nPattern);
     cPattern[nPattern] = 0;
     // The pattern is relative to its directory and stays in it.
-    if (!isContainedPath(cPattern)) return FALSE;
+    if (!isContainedPath(cPattern) || !isDosNamePath(cPattern)) return FALSE;
 
     if (!joinPath(cPath, baseDirectory(nBaseDir), cPattern)) return FALSE;
     upperAscii(cPath);

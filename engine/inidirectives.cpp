@@ -65,6 +65,15 @@ BOOL findOrCreateIniFile(LPCSTR lpFile, LPSTR cIniFile) {
     return TRUE;
 }
 
+// A profile file that did not take a directive's entry (a full disk, too
+// little memory) is told; the group goes on.
+void tellNotWritten(LPKVINSTALL ped, LPCSTR cIniFileOem) {
+    char cAnsi[KV_PATH_SIZE];
+    lstrcpyn(cAnsi, cIniFileOem, sizeof cAnsi);
+    OemToAnsi(cAnsi, cAnsi);
+    errorMsgStr(ped ? ped->hInst : 0, IDS_WRITE_FAILED, cAnsi);
+}
+
 }  // namespace
 
 extern "C" {
@@ -112,13 +121,18 @@ BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, 
     if (*lpFile == 0) return FALSE;
     // The file belongs in the Windows directory: a name that would lead out
     // of it is refused, as every other name the script gives.
-    if (!isContainedPath(lpFile)) {
+    if (!isContainedPath(lpFile) || !isDosNamePath(lpFile)) {
         errorMsgStr(ped ? ped->hInst : 0, IDS_TARGET_NOT_CREATED, lpFile);
         return FALSE;
     }
     // The file is made before the rest of the line is looked at, so a
     // directive that is refused below still leaves it, empty.
-    if (!findOrCreateIniFile(lpFile, cIniFile)) return FALSE;
+    if (!findOrCreateIniFile(lpFile, cIniFile)) {
+        // A file that cannot be made (a name taken by something else, a
+        // full disk) loses its entries: told, as a write that fails is.
+        errorMsgStr(ped ? ped->hInst : 0, IDS_TARGET_NOT_CREATED, lpFile);
+        return FALSE;
+    }
     lpSection = nextField(&lpNext);
     lpKey = nextField(&lpNext);
     // The value is the rest of the line, commas and all.
@@ -134,16 +148,21 @@ BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, 
 }
 
 BOOL ModIniFile(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText) {
-    (void)ped;
-    return WritePrivateProfileString(cSection, cKey, cText, cIniFile);
+    if (WritePrivateProfileString(cSection, cKey, cText, cIniFile)) return TRUE;
+    tellNotWritten(ped, cIniFile);
+    return FALSE;
 }
 
 BOOL ModIniFileMul(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText) {
-    (void)ped;
+    char cKeys[64];
     // Removing the same line first keeps a repeated directive from adding it
     // twice: it only moves to the top of the section.
     DeletePrivateProfile(cIniFile, cSection, cKey, cText, 0);
-    return WritePrivateProfileStringEx(cIniFile, cSection, cKey, cText, ILF_ALLOWDUPKEY);
+    if (WritePrivateProfileStringEx(cIniFile, cSection, cKey, cText, ILF_ALLOWDUPKEY)) return TRUE;
+    // Nothing is added to a section that is not there; a section that is
+    // there and did not take the line is a file that could not be written.
+    if (GetPrivateProfileString(cSection, NULL, "", cKeys, sizeof cKeys, cIniFile) > 0) tellNotWritten(ped, cIniFile);
+    return FALSE;
 }
 
 }  // extern "C"

@@ -125,6 +125,10 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
     LPCSTR lpRest = cInstallDir[0] ? cInstallDir + 1 : cInstallDir;
     size_t nHome = strlen(g_cHome);
     if (!nHome || !isContainedPath(lpRest[0] == '\\' ? lpRest + 1 : lpRest)) return -1;
+    // The directories it names must keep their names; a first part that is
+    // joined to the target directory's last name is that name's business.
+    LPCSTR lpNamed = lpRest[0] == '\\' ? lpRest + 1 : strpbrk(lpRest, "\\/");
+    if (lpNamed && !isDosNamePath(lpNamed[0] == '\\' || lpNamed[0] == '/' ? lpNamed + 1 : lpNamed)) return -1;
     if (g_cHome[nHome - 1] == '\\' && lpRest[0] == '\\') lpRest++;
     if (nHome + strlen(lpRest) >= KV_PATH_SIZE) return -1;
     lstrcpy(cDir, g_cHome);
@@ -136,17 +140,35 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
 }
 
 BOOL isContainedPath(LPCSTR s) {
-    if (s[0] == '\\' || strchr(s, ':')) return FALSE;
+    // DOS takes "/" for a backslash too.
+    if (s[0] == '\\' || s[0] == '/' || strchr(s, ':')) return FALSE;
     for (LPCSTR lp = s; *lp;) {
         LPCSTR lpEnd = lp;
         BOOL bDotsOnly = TRUE;
-        while (*lpEnd && *lpEnd != '\\') {
+        while (*lpEnd && *lpEnd != '\\' && *lpEnd != '/') {
             if (*lpEnd != '.') bDotsOnly = FALSE;
             lpEnd++;
         }
         // ".." and its longer forms climb out of the directory.
         if (bDotsOnly && lpEnd - lp >= 2) return FALSE;
         lp = *lpEnd ? lpEnd + 1 : lpEnd;
+    }
+    return TRUE;
+}
+
+BOOL isDosNamePath(LPCSTR s) {
+    for (LPCSTR lp = s; *lp;) {
+        size_t nName = 0, nExt = 0, nDots = 0;
+        for (; *lp && *lp != '\\' && *lp != '/'; lp++) {
+            if (*lp == '.') nDots++;
+            else if (nDots) nExt++;
+            else nName++;
+        }
+        // "." and ".." are no names, and are judged by isContainedPath.
+        if (nName || nExt) {
+            if (nName > 8 || nExt > 3 || nDots > 1) return FALSE;
+        }
+        if (*lp) lp++;
     }
     return TRUE;
 }

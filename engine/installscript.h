@@ -53,8 +53,12 @@ LPCSTR baseDirectory(INT16 nBaseDir);
  * yet, or the path does not fit. */
 INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir);
 /* TRUE when a name taken from the script stays where it is put: no drive,
- * no ".." and no leading backslash. */
+ * no ".." and no leading backslash (or slash, which DOS takes for one). */
 BOOL isContainedPath(LPCSTR s);
+/* TRUE when every name of a relative path is one that DOS takes as it
+ * stands: at most eight characters and an extension of three. DOS cuts a
+ * longer one, which may then name another file. */
+BOOL isDosNamePath(LPCSTR s);
 /* Joins a directory, a backslash unless it is empty or ends in one, and a
  * name into a 260-character buffer; FALSE when it does not fit. */
 BOOL joinPath(LPSTR cPath, LPCSTR cDir, LPCSTR cName);

@@ -275,7 +275,7 @@ BOOL formSourcePath(LPCSTR cSrcDir, LPCSTR cFilename, INT16 eMethod, BOOL bUpper
     size_t nDir = strlen(cSrcDir);
     size_t nName = strlen(cFilename);
     cSrcFileName[0] = 0;
-    if (!nName || !isContainedPath(cFilename) || nDir + nName >= KV_PATH_SIZE) return FALSE;
+    if (!nName || !isContainedPath(cFilename) || !isDosNamePath(cFilename) || nDir + nName >= KV_PATH_SIZE) return FALSE;
     lstrcpy(cSrcFileName, cSrcDir);
     lstrcat(cSrcFileName, cFilename);
     // Compressed files carry "_" as the last character of their names.

@@ -261,6 +261,47 @@ BOOL ilSpareName(LPCSTR szDir, LPSTR szName) {
     return FALSE;
 }
 
+// A replacement under way is noted in a small profile file of the Windows
+// directory while the file is not under its own name: the old file has
+// stepped aside and the new one, complete, has yet to take the name. A
+// machine switched off just then would find the file gone; the next start
+// puts the new text in its place (ILRecoverWriteBack).
+const char IL_JOURNAL[] = "~ILREPL.INI";
+const char IL_JOURNAL_SECTION[] = "Replace";
+
+BOOL ilJournalPath(LPSTR szPath) {
+    UINT n = GetWindowsDirectory(szPath, OFS_MAXPATHNAME);
+    if (n == 0 || n + 1 + sizeof IL_JOURNAL > OFS_MAXPATHNAME) return FALSE;
+    if (szPath[n - 1] != '\\') lstrcat(szPath, "\\");
+    lstrcat(szPath, IL_JOURNAL);
+    return TRUE;
+}
+
+// One write of one small file; its last line tells that it is whole.
+BOOL ilNoteReplacement(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld) {
+    char szJournal[OFS_MAXPATHNAME];
+    char szNote[3 * OFS_MAXPATHNAME + 48];
+    OFSTRUCT of;
+    HFILE hf;
+    UINT nNote;
+
+    if (!ilJournalPath(szJournal)) return FALSE;
+    wsprintf(szNote, "[%s]\r\nFile=%s\r\nNew=%s\r\nOld=%s\r\nEnd=1\r\n", (LPCSTR)IL_JOURNAL_SECTION, szFile, szNew,
+             szOld);
+    nNote = (UINT)strlen(szNote);
+    hf = OpenFile(szJournal, &of, OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE);
+    if (hf == HFILE_ERROR) return FALSE;
+    BOOL fWritten = _lwrite(hf, szNote, nNote) == nNote;
+    if (_lclose(hf) == HFILE_ERROR) fWritten = FALSE;
+    if (!fWritten) _unlink(szJournal);
+    return fWritten;
+}
+
+void ilForgetReplacement(void) {
+    char szJournal[OFS_MAXPATHNAME];
+    if (ilJournalPath(szJournal)) _unlink(szJournal);
+}
+
 // TRUE when uiSize bytes take no more clusters of the drive of szPath (an
 // OEM full path) than lOldSize bytes do.
 BOOL ilFitsOwnClusters(LPCSTR szPath, LONG lOldSize, UINT uiSize) {
@@ -359,18 +400,28 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
         }
         return TRUE;
     }
-    if (!ilSpareName(szDir, szOld) || _rename(of.szPathName, szOld) != 0) {
+    if (!ilSpareName(szDir, szOld)) {
         _unlink(szNew);
+        return FALSE;
+    }
+    // Without room for the note (a full disk) the replacement goes on
+    // unnoted, as it went before there was one.
+    BOOL fNoted = ilNoteReplacement(of.szPathName, szNew, szOld);
+    if (_rename(of.szPathName, szOld) != 0) {
+        _unlink(szNew);
+        if (fNoted) ilForgetReplacement();
         return FALSE;
     }
     if (_rename(szNew, of.szPathName) != 0) {
         _rename(szOld, of.szPathName);
         _unlink(szNew);
+        if (fNoted) ilForgetReplacement();
         return FALSE;
     }
     // The new text is in place; a copy of the old one that cannot be deleted
     // is only a stray file.
     _unlink(szOld);
+    if (fNoted) ilForgetReplacement();
     return TRUE;
 }
 
@@ -436,12 +487,42 @@ HANDLE ilAllocate(LPIFINFO* lplpIF) {
 
 extern "C" {
 
+void ILRecoverWriteBack(void) {
+    char szJournal[OFS_MAXPATHNAME];
+    char szFile[OFS_MAXPATHNAME], szNew[OFS_MAXPATHNAME], szOld[OFS_MAXPATHNAME];
+
+    char szEnd[4];
+
+    if (!ilJournalPath(szJournal) || _access(szJournal, 0) != 0) return;
+    // A note cut short names nothing for sure.
+    GetPrivateProfileString(IL_JOURNAL_SECTION, "End", "", szEnd, sizeof szEnd, szJournal);
+    if (lstrcmp(szEnd, "1") != 0) {
+        _unlink(szJournal);
+        return;
+    }
+    GetPrivateProfileString(IL_JOURNAL_SECTION, "File", "", szFile, sizeof szFile, szJournal);
+    GetPrivateProfileString(IL_JOURNAL_SECTION, "New", "", szNew, sizeof szNew, szJournal);
+    GetPrivateProfileString(IL_JOURNAL_SECTION, "Old", "", szOld, sizeof szOld, szJournal);
+    if (szFile[0] && _access(szFile, 0) != 0) {
+        // Cut short between the two renames: the new text is whole.
+        if (!(szNew[0] && _rename(szNew, szFile) == 0) && szOld[0]) _rename(szOld, szFile);
+    }
+    // With the file under its name, what is left beside it is stray.
+    if (szFile[0] && _access(szFile, 0) == 0) {
+        if (szNew[0]) _unlink(szNew);
+        if (szOld[0]) _unlink(szOld);
+    }
+    _unlink(szJournal);
+}
+
 HANDLE ILOpenINIFile(LPCSTR lpFileName) {
     OFSTRUCT of;
     HFILE hf;
     LONG lSize;
     HANDLE hINIFile;
     LPIFINFO lpIF;
+
+    ILRecoverWriteBack();
 
     // Windows holds WIN.INI in memory: have it written out, so that the text
     // read from disk holds every change made through the profile functions.

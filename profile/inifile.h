@@ -52,6 +52,9 @@ BOOL ILAddSection(HANDLE hINIFile, LPCSTR lpszSection);
 BOOL ILAddKeyString(HANDLE hINIFile, LPCSTR lpszSection, LPCSTR lpszKey, LPCSTR lpszValue);
 BOOL ILCloseINIFile(HANDLE hINIFile);
 BOOL ILCleanUp(HANDLE hINIFile);
+/* Finishes a write-back that a machine switched off cut short, so that the
+ * file is under its own name again; the program calls it when it starts. */
+void ILRecoverWriteBack(void);
 
 #ifdef __cplusplus
 }

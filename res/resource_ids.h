@@ -28,9 +28,13 @@
 #define IDS_STATE_FILE              11  /* the state file in the Windows directory */
 #define IDS_MUL_KEY_PREFIX          80  /* "MUL-" */
 /* Why a first start cannot restart from its copy (before any language
- * library is loaded); formats with the start directory. */
+ * library is loaded); formats with the start directory, the install
+ * script, the temporary directory and the program copy. */
 #define IDS_START_DIRECTORY_UNUSABLE 12
 #define IDS_START_DIRECTORY_TOO_LONG 13
+#define IDS_START_SCRIPT_MISSING    14
+#define IDS_START_COPY_FAILED       75
+#define IDS_START_COPY_NOT_STARTED  76
 
 /* The language choice: language index i (1 to 11) has its prompt, the
  * captions of its OK and Cancel buttons and its dialog caption at these

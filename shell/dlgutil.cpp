@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "res/resource_ids.h"
+
 #define MAX_COUNT_PIECES 10
 
 extern "C" {
@@ -20,18 +22,19 @@ HGLOBAL getDialogTemplete(HINSTANCE hLib_or_hInst, WORD wID) {
     }
     DWORD dwSize = SizeofResource(hLib_or_hInst, hRes);
     HGLOBAL hCopy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dwSize);
-    if (!hCopy) return 0;
-    LPSTR lpCopy = (LPSTR)GlobalLock(hCopy);
-    HGLOBAL hLoaded = LoadResource(hLib_or_hInst, hRes);
+    LPSTR lpCopy = hCopy ? (LPSTR)GlobalLock(hCopy) : NULL;
+    HGLOBAL hLoaded = lpCopy ? LoadResource(hLib_or_hInst, hRes) : 0;
     LPSTR lpRes = hLoaded ? (LPSTR)LockResource(hLoaded) : NULL;
     if (lpCopy && lpRes) memcpy(lpCopy, lpRes, dwSize);
     if (hLoaded) {
         GlobalUnlock(hLoaded);
         FreeResource(hLoaded);
     }
-    GlobalUnlock(hCopy);
+    if (lpCopy) GlobalUnlock(hCopy);
     if (!lpRes) {
-        GlobalFree(hCopy);
+        if (hCopy) GlobalFree(hCopy);
+        // Short of memory: told, for the same reason as a missing template.
+        errorMsg(g_hInstance, IDS_NO_MEMORY);
         return 0;
     }
     return hCopy;

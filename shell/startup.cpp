@@ -10,6 +10,7 @@
 #include "dlgutil.h"
 #include "license.h"
 #include "mainwnd.h"
+#include "profile/inifile.h"
 #include "res/resource_ids.h"
 #include "restart.h"
 #include "status.h"
@@ -102,6 +103,9 @@ INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT
     g_ped = NULL;
     g_hLibrary = 0;
 
+    // Before anything reads a profile file that a write-back of the last
+    // run may have left aside.
+    ILRecoverWriteBack();
     clearRunEquals(hInstance);
     g_eBootState = getAndClearBootState(hInstance);
     if (!getOriginalPath(hInstance, lpCmdLine, g_cOriginalPath) && g_eBootState == BOOT_NORMAL) {

@@ -1,6 +1,7 @@
 #include "machine/programs/progman_groups.h"
 
 #include <windows.h>
+#include <win16/dosrt.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,7 +70,26 @@ win16::Result<std::vector<uint8_t>> read_dos_file(const std::string& path) {
     return bytes;
 }
 
-win16::Result<void> write_dos_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+namespace {
+
+// The names a group file's new text and its old one take while it is
+// replaced: the file's name with its last character made "~" or "$".
+std::string beside(const std::string& path, char mark) {
+    std::string name = path;
+    size_t dot = name.find_last_of(".\\");
+    if (dot == std::string::npos || name[dot] != '.')
+        name += ".";
+    else if (name.size() - dot > 3)
+        name.pop_back();
+    return name + mark;
+}
+
+void delete_file(const std::string& path) {
+    OFSTRUCT of;
+    OpenFile(path.c_str(), &of, OF_DELETE);
+}
+
+win16::Result<void> write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
     OFSTRUCT of;
     DosFile file(OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE));
     if (!file.ok()) return win16::make_error(path + " cannot be created");
@@ -77,6 +97,52 @@ win16::Result<void> write_dos_file(const std::string& path, const std::vector<ui
     if (n != bytes.size()) return win16::make_error(path + " cannot be written (disk full?)");
     return {};
 }
+
+}  // namespace
+
+// The new text goes to a file of its own first, so that a full disk or a
+// crash never leaves half a group: the old file steps aside, the new one
+// takes its name, and only then is the old one deleted. Program Manager
+// picks up the pieces of a replacement cut short when it next starts.
+win16::Result<void> write_dos_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string fresh = beside(path, '~'), old = beside(path, '$');
+    delete_file(fresh);
+    if (auto written = write_whole(fresh, bytes); !written) {
+        delete_file(fresh);
+        return written;
+    }
+    bool had = file_exists(path);
+    if (had) {
+        delete_file(old);
+        if (_rename(path.c_str(), old.c_str()) != 0) {
+            delete_file(fresh);
+            return win16::make_error(path + " cannot be replaced");
+        }
+    }
+    if (_rename(fresh.c_str(), path.c_str()) != 0) {
+        if (had) _rename(old.c_str(), path.c_str());
+        delete_file(fresh);
+        return win16::make_error(path + " cannot be replaced");
+    }
+    if (had) delete_file(old);
+    return {};
+}
+
+namespace {
+
+// A group file whose replacement was cut short by a crash: its new text
+// (complete, since it was written before the old file stepped aside) or its
+// old one takes the file's name again.
+void recover_group_file(const std::string& path) {
+    if (file_exists(path)) return;
+    for (char mark : {'~', '$'}) {
+        const std::string piece = beside(path, mark);
+        auto bytes = read_dos_file(piece);
+        if (bytes && read_group_file(*bytes) && _rename(piece.c_str(), path.c_str()) == 0) return;
+    }
+}
+
+}  // namespace
 
 void GroupStore::load() {
     groups_.clear();
@@ -88,6 +154,7 @@ void GroupStore::load() {
         int number = std::atoi(key + 5);
         char path[kPathSize];
         GetPrivateProfileString(kGroupsSection, key, "", path, sizeof path, kIniFile);
+        recover_group_file(path);
         auto bytes = read_dos_file(path);
         if (!bytes) continue;
         auto data = read_group_file(*bytes);
@@ -161,8 +228,15 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     group.data.top = int16_t(10 + offset);
     group.data.right = int16_t(group.data.left + 320);
     group.data.bottom = int16_t(group.data.top + 200);
-    if (auto saved = save(group); !saved) return saved;
-    WritePrivateProfileString(kGroupsSection, group_key(group.number).c_str(), group.path.c_str(), kIniFile);
+    // Listed first: a machine switched off before the file is written lists
+    // a group that is not there, which is passed over, rather than leaving
+    // a file of a group that nobody lists, under the name a new one needs.
+    const std::string key = group_key(group.number);
+    WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile);
+    if (auto saved = save(group); !saved) {
+        WritePrivateProfileString(kGroupsSection, key.c_str(), nullptr, kIniFile);
+        return saved;
+    }
     groups_.push_back(std::move(group));
     active_ = groups_.size() - 1;
     return {};

@@ -46,6 +46,7 @@ struct Job {
     Report report = Report::after_window;
     bool restart_once = false;
     bool reported = false;
+    UINT interval = 1;  // of its timer, in milliseconds
     std::string current;  // what the window shows
 };
 
@@ -79,23 +80,43 @@ bool copy_file(const std::string& from, const std::string& to) {
     return ok;
 }
 
-void add_boot_driver() {
+bool add_boot_driver() {
     char list[256];
     GetPrivateProfileString("boot", "drivers", "", list, sizeof list, "SYSTEM.INI");
     std::string drivers = list;
-    if (drivers.find(kDriverFile) != std::string::npos) return;
+    if (drivers.find(kDriverFile) != std::string::npos) return true;
     if (!drivers.empty()) drivers += " ";
     drivers += kDriverFile;
-    WritePrivateProfileString("boot", "drivers", drivers.c_str(), "SYSTEM.INI");
+    return WritePrivateProfileString("boot", "drivers", drivers.c_str(), "SYSTEM.INI");
 }
 
-void finish_install(Job& job) {
-    _mkdir(kPfbDir);
-    _mkdir(kPfmDir);
-    WritePrivateProfileString("Setup", "PFM_Dir", kPfmDir, "QFM.INI");
-    WritePrivateProfileString("Setup", "PFB_Dir", kPfbDir, "QFM.INI");
-    add_boot_driver();
+// A directory that is there already (from an earlier installation) will do.
+bool make_directory(const char* path) {
+    struct _stat st;
+    return _mkdir(path) == 0 || (_stat(path, &st) == 0 && (st.st_mode & _S_IFDIR));
+}
+
+// What could not be done, or nothing.
+std::string finish_install(Job& job) {
+    if (!make_directory(kPfbDir) || !make_directory(kPfmDir)) return "its font directories could not be made";
+    if (!WritePrivateProfileString("Setup", "PFM_Dir", kPfmDir, "QFM.INI") ||
+        !WritePrivateProfileString("Setup", "PFB_Dir", kPfbDir, "QFM.INI"))
+        return "QFM.INI could not be written";
+    if (!add_boot_driver()) return "SYSTEM.INI could not be written";
     job.current = "The QFM font manager is installed.";
+    return "";
+}
+
+// Tells the user why the font manager is not installed; its report says so
+// too.
+void fail(Job& job, const std::string& why) {
+    job.status = 2;
+    job.current = "The QFM font manager is not installed.";
+    std::string text = "The QFM font manager could not be installed: " + why + ".";
+    // No step runs while the box is up.
+    KillTimer(job.window, kTimer);
+    MessageBox(job.window, text.c_str(), "QFM Font Manager Setup", MB_OK | MB_ICONSTOP);
+    SetTimer(job.window, kTimer, job.interval, nullptr);
 }
 
 void deliver_report(Job& job) {
@@ -121,9 +142,9 @@ void step(Job& job) {
         const char* name = kFiles[job.done];
         job.current = std::string("Copying ") + name;
         if (job.status == 0 && !copy_file(job.source_dir + name, std::string(kTargetDir) + "\\" + name))
-            job.status = 2;  // the font manager is not installed
+            fail(job, std::string(name) + " could not be copied to " + kTargetDir);
     } else if (job.done == kFileCount && job.status == 0) {
-        finish_install(job);
+        if (std::string why = finish_install(job); !why.empty()) fail(job, why);
     }
     ++job.done;
     InvalidateRect(job.window, nullptr, TRUE);
@@ -209,7 +230,8 @@ int16_t qfm_setup_main(uint16_t instance, uint16_t, char*, int16_t show) {
     if (!job.window) return 1;
     ShowWindow(job.window, show);
     UpdateWindow(job.window);
-    SetTimer(job.window, kTimer, UINT(seconds > 0 ? seconds * 1000 / job.steps : 1), nullptr);
+    job.interval = UINT(seconds > 0 ? seconds * 1000 / job.steps : 1);
+    SetTimer(job.window, kTimer, job.interval, nullptr);
 
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {

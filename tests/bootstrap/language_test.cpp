@@ -180,8 +180,12 @@ TEST_F(Languages, GroupModeInstallsIntoTheGroupsDirectoriesAndReportsFailures) {
     EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\LATER.DLL"));
     // Disk 2 is asked for, and the prompt cancelled: no message for that.
     EXPECT_EQ(disk_prompts, (std::vector<int>{2}));
+    // A line without its entry is told as well, or its library would be
+    // missing without a word.
     EXPECT_EQ(boxes, (std::vector<std::string>{
                          "The file C:\\DIST\\GONE.DLL is missing from the distribution disk.",
+                         "The install script's entry [SampleArt] Language-1=English,LVRES.DLL is malformed: a file "
+                         "entry needs a disk, a file name, a size, a method and a directory.",
                          "The install script's entry [ReadMeFile] Language-1=English,LVRES.DLL,1,LVENG.DLL,16 is "
                          "malformed: a file entry needs a disk, a file name, a size, a method and a directory."}));
 }

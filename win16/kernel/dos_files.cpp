@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "kernel/faults.h"
 #include "kernel/session_impl.h"
 #include "win16/dosrt.h"
 #include "win16/kernel.h"
@@ -98,7 +99,10 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.owner_task = task().task_id;
     int16_t handle = session().files.add(std::move(entry));
     if (handle < 0) return {-1, ERROR_TOO_MANY_OPEN_FILES};
-    if (creating || request.truncate) notify(EventKind::file_created, path.text());
+    if (creating || request.truncate) {
+        notify(EventKind::file_created, path.text());
+        faults().changed();
+    }
     return {handle, 0};
 }
 
@@ -111,6 +115,7 @@ uint16_t dos_close(int16_t handle) {
     }
     // A time set on the handle is the file's time, whatever was written after.
     if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
+    if (entry->written || entry->pinned_mtime) faults().changed();
     return 0;
 }
 
@@ -120,6 +125,15 @@ uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) 
     if (!entry) return ERROR_INVALID_HANDLE;
     if (!entry->can_read) return ERROR_ACCESS_DENIED;
     if (uint16_t err = check_handle_drive(*entry)) return err;
+    switch (faults().before_read(entry->drive)) {
+    case FaultInjector::ReadFault::none: break;
+    case FaultInjector::ReadFault::error: return ERROR_READ_FAULT;
+    case FaultInjector::ReadFault::eject:
+        // A drive that holds no disks to take out fails as a bad sector.
+        if (!session().machine.insert_disk(entry->drive, -1)) return ERROR_READ_FAULT;
+        notify(EventKind::note, std::string("fault: the disk is taken out of drive ") + entry->drive + ":");
+        return ERROR_NOT_READY;
+    }
     auto* out = static_cast<uint8_t*>(buffer);
     while (done < count) {
         ssize_t n = ::read(entry->fd.get(), out + done, count - done);
@@ -149,8 +163,10 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
         // A write of no bytes sets the file's length to the position.
         if (::ftruncate(fd, position) != 0) return ERROR_WRITE_FAULT;
         d.add_used_clusters(clusters(d, uint64_t(position)) - clusters(d, old_size));
+        faults().changed();
         return 0;
     }
+    if (faults().fills_before_write(entry->drive)) d.fill_up();
     uint64_t end = uint64_t(position) + count;
     uint64_t new_size = end > old_size ? end : old_size;
     int64_t needed = clusters(d, new_size) - clusters(d, old_size);
@@ -174,6 +190,7 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     // Only this write can have grown the file since its size was taken.
     const uint64_t written_end = uint64_t(position) + done;
     d.add_used_clusters(clusters(d, std::max(old_size, written_end)) - clusters(d, old_size));
+    faults().changed();
     return error;
 }
 
@@ -231,6 +248,7 @@ uint16_t dos_delete(const DosPath& path) {
     if (int err = host::remove_child_file(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(-clusters(*loc.drive, loc.info->size));
     notify(EventKind::file_deleted, path.text());
+    faults().changed();
     return 0;
 }
 
@@ -240,10 +258,12 @@ uint16_t dos_make_directory(const DosPath& path) {
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.info || loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (faults().fills_before_write(path.drive)) loc.drive->fill_up();
     if (loc.drive->free_clusters() == 0) return ERROR_ACCESS_DENIED;  // a directory takes a cluster
     if (int err = host::make_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(1);
     notify(EventKind::directory_created, path.text());
+    faults().changed();
     return 0;
 }
 
@@ -259,6 +279,7 @@ uint16_t dos_remove_directory(const DosPath& path) {
         return ERROR_CURRENT_DIRECTORY;
     if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(-1);
+    faults().changed();
     return 0;
 }
 
@@ -273,6 +294,7 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
     if (int err = host::rename_child(a.located->dir.get(), a.located->host_name, b.located->dir.get(),
                                      b.located->host_name))
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    faults().changed();
     return 0;
 }
 
@@ -296,6 +318,7 @@ uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
         return ERROR_ACCESS_DENIED;
     if (host::set_child_writable(loc.dir.get(), loc.host_name, !(attributes & _A_RDONLY))) return ERROR_ACCESS_DENIED;
     notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
+    faults().changed();
     return 0;
 }
 
@@ -326,6 +349,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     if (!loc.info && host::child_name_taken(loc.dir.get(), loc.host_name)) return ERROR_ACCESS_DENIED;
     if (loc.info && session().files.conflicts(loc.info->device, loc.info->inode, false, true, 0))
         return ERROR_SHARING_VIOLATION;
+    if (faults().fills_before_write(path.drive)) d.fill_up();
     // Old and new text are both on the disk for a moment.
     if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;
     auto spare = host::create_spare_file(loc.dir.get());
@@ -344,6 +368,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     }
     uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
     host::set_fd_dos_flags(fd, flags);
+    faults().changed();  // a crash here leaves the old file and a spare one
     // A new file takes a free name only: whatever took it meanwhile stays.
     auto place = loc.info ? host::replace_child : host::rename_child;
     if (int err = place(loc.dir.get(), temp, loc.dir.get(), loc.host_name)) {
@@ -352,6 +377,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     }
     d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
     if (!loc.info) notify(EventKind::file_created, path.text());
+    faults().changed();
     return 0;
 }
 

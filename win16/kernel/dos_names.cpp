@@ -56,6 +56,16 @@ bool is_name_character(unsigned char c, bool allow_wildcards) {
     return std::string_view("!#$%&'()-@^_`{}~").find(char(c)) != std::string_view::npos;
 }
 
+// The character devices of MS-DOS: whatever the extension or directory,
+// these names are the devices, never files. This machine has no devices to
+// open under them, so they name nothing (a write to NUL would vanish).
+bool is_device_name(std::string_view name) {
+    for (std::string_view device : {"CON", "AUX", "NUL", "PRN", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "LPT1",
+                                    "LPT2", "LPT3"})
+        if (name == device) return true;
+    return false;
+}
+
 void append_utf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -107,7 +117,7 @@ std::optional<std::string> canonical_component(std::string_view text, bool allow
     };
     auto n = fold(name, 8);
     auto e = fold(ext, 3);
-    if (!n || !e) return std::nullopt;
+    if (!n || !e || is_device_name(*n)) return std::nullopt;
     return e->empty() ? *n : *n + "." + *e;
 }
 

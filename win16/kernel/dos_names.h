@@ -13,7 +13,8 @@ unsigned char dos_upper(unsigned char c);
 
 // The canonical form of one path component ("NAME.EXT" or "NAME", upper
 // case, name cut to 8 and extension to 3 characters as MS-DOS cuts them), or
-// nothing when it is not a valid name. Wildcards (* and ?) only where allowed.
+// nothing when it is not a valid name or names a DOS device (CON, NUL.TXT,
+// LPT1, ...). Wildcards (* and ?) only where allowed.
 std::optional<std::string> canonical_component(std::string_view text, bool allow_wildcards);
 
 // The 11-character directory-entry form: name and extension padded with

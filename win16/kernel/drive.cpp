@@ -56,7 +56,7 @@ uint64_t Drive::used_clusters() {
 
 uint32_t Drive::free_clusters() {
     if (!ready()) return 0;
-    uint64_t used = used_clusters();
+    uint64_t used = used_clusters() + taken_;
     return used >= total_clusters_ ? 0 : uint32_t(total_clusters_ - used);
 }
 

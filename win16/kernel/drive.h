@@ -39,6 +39,9 @@ public:
 
     // Bookkeeping of the space files take, in whole clusters.
     void add_used_clusters(int64_t clusters);
+    // Fault injection (tests): all the free space is taken, as by someone
+    // else; what is freed later is free again.
+    void fill_up() { taken_ += free_clusters(); }
 
 private:
     uint64_t used_clusters();
@@ -49,6 +52,7 @@ private:
     uint32_t total_clusters_ = 0;
     bool used_known_ = false;
     uint64_t used_clusters_ = 0;
+    uint64_t taken_ = 0;  // by fill_up
 };
 
 }  // namespace win16::kernel

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/faults.h"
 #include "win16/kernel.h"
 
 namespace win16::kernel {
@@ -19,6 +20,7 @@ bool GlobalHeap::allocation_allowed(uint32_t size) {
         if (*fail_after_ <= 0) return false;
         --*fail_after_;
     }
+    if (faults_ && faults_->allocation_fails()) return false;
     return size <= kLargestBlock && in_use_ + size <= limit_;
 }
 

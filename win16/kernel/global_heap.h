@@ -11,6 +11,10 @@
 #include "kernel/handle_table.h"
 
 namespace win16::kernel {
+class FaultInjector;
+}
+
+namespace win16::kernel {
 
 struct GlobalBlock {
     std::unique_ptr<uint8_t[]> data;
@@ -36,6 +40,7 @@ public:
     uint64_t allocations() const { return allocations_; }  // blocks made so far
 
     void fail_after(std::optional<int> successes) { fail_after_ = successes; }
+    void set_faults(FaultInjector* faults) { faults_ = faults; }  // tests' fault plan
 
 private:
     bool allocation_allowed(uint32_t size);
@@ -46,6 +51,7 @@ private:
     uint64_t in_use_ = 0;
     std::optional<int> fail_after_;
     uint64_t allocations_ = 0;
+    FaultInjector* faults_ = nullptr;
 };
 
 }  // namespace win16::kernel

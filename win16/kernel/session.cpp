@@ -98,6 +98,7 @@ int Machine::inserted_disk(char letter) const {
 
 Session::Impl::Impl(Machine& m)
     : machine(m), heap(uint64_t(m.spec().memory_kb) * 1024) {
+    heap.set_faults(&m.impl().faults);
     environment_block = environment_block_of(m.spec());
     boot_context = kernel::new_task_context(*this);
 }

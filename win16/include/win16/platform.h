@@ -17,6 +17,8 @@ namespace win16 {
 
 class Driver;
 class Observer;
+struct FaultPlan;
+struct FaultCounts;
 
 // A native program: its WinMain (instance, previous instance, command line,
 // show command).
@@ -93,6 +95,11 @@ public:
     // Puts disk `index` of a removable drive into it; -1 takes the disk out.
     Result<void> insert_disk(char letter, int index);
     int inserted_disk(char letter) const;
+
+    // Fault injection, for tests only (win16/faults.h): replaces the plan
+    // and starts its counts afresh.
+    void set_fault_plan(FaultPlan plan);
+    FaultCounts fault_counts() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
