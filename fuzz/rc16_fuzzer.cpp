@@ -1,0 +1,116 @@
+// rc16 resource scripts of any text, compiled beside a header, a bitmap, an
+// icon and data files as the build compiles the language library. A script
+// that compiles gives a module whose every resource the platform reads, and
+// the compiler read no file outside the script's directory and the include
+// directory.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "compiler.h"
+#include "ne/ne_reader.h"
+#include "support/resources.h"
+#include "support/scratch.h"
+
+using fuzz::require;
+namespace fs = std::filesystem;
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A BITMAPINFOHEADER of one bit a pixel, black and white, and its bits.
+std::vector<uint8_t> monochrome_dib(uint32_t width, uint32_t height, uint32_t rows) {
+    std::vector<uint8_t> dib;
+    for (uint32_t v : {40u, width, rows}) put32(dib, v);
+    put16(dib, 1);
+    put16(dib, 1);
+    for (int i = 0; i < 6; ++i) put32(dib, 0);
+    put32(dib, 0);
+    put32(dib, 0x00FFFFFF);
+    dib.resize(dib.size() + size_t((width + 31) / 32 * 4) * height * (rows / height), 0x5A);
+    return dib;
+}
+
+std::vector<uint8_t> bmp_file() {
+    const auto dib = monochrome_dib(8, 8, 8);
+    std::vector<uint8_t> file;
+    put16(file, 0x4D42);
+    put32(file, uint32_t(14 + dib.size()));
+    put32(file, 0);
+    put32(file, 14 + 40 + 8);
+    file.insert(file.end(), dib.begin(), dib.end());
+    return file;
+}
+
+std::vector<uint8_t> ico_file() {
+    // The image is twice as high as the icon: the colour bits, then the mask.
+    const auto image = monochrome_dib(16, 16, 32);
+    std::vector<uint8_t> file;
+    for (uint32_t v : {0u, 1u, 1u}) put16(file, v);
+    file.push_back(16);
+    file.push_back(16);
+    file.push_back(2);
+    file.push_back(0);
+    put16(file, 1);
+    put16(file, 1);
+    put32(file, uint32_t(image.size()));
+    put32(file, 22);
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+void write(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void write(const fs::path& path, const std::string& text) { write(path, std::vector<uint8_t>(text.begin(), text.end())); }
+
+// The script's directory with the files a script may name, made once.
+const fs::path& script_dir() {
+    static const fs::path dir = [] {
+        const fs::path root = fuzz::scratch_dir() / "rc16" / "script";
+        write(root / "ids.h", "#ifndef IDS_H\n#define IDS_H\n#define IDS_HELLO 16\n#define IDD_ALL 5\n"
+                              "#define IDC_STATIC (-1)\n#define LICENSE_TYPE \"LUMILICENSE\"\n#endif\n");
+        write(root / "app.ico", ico_file());
+        write(root / "art" / "picture.bmp", bmp_file());
+        write(root / "licence.txt", "Terms.\r\n");
+        write(root / "raw.bin", std::vector<uint8_t>{0, 1, 2, 0xFF});
+        write(root / ".." / "outside.h", "#define OUTSIDE 1\n");
+        return root;
+    }();
+    return dir;
+}
+
+bool inside(const fs::path& path, const fs::path& dir) {
+    const auto rel = fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(dir));
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path script = script_dir() / "fuzz.rc";
+    std::ofstream(script, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const fs::path include = fs::path(LV_SOURCE_TREE) / "win16" / "include";
+    rc16::CompileRequest request{script, {include}, {"FUZZ=1"}, {"FUZZ", "a fuzzed script", true}};
+    auto compiled = rc16::compile_resource_script(request);
+    if (!compiled) return 0;
+    for (const auto& input : compiled->inputs)
+        require(inside(input, script_dir()) || inside(input, include), "the compiler reads only what it may");
+    fuzz::decode_resources(compiled->module, true);
+    auto again = win16::ne::read_ne_module(compiled->file);
+    require(again.ok() && again->resources.size() == compiled->module.resources.size(), "the module reads back");
+    return 0;
+}
