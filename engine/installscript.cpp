@@ -10,6 +10,8 @@ namespace {
 
 BOOL isSeparator(char c) { return c == ',' || c == ' '; }
 
+BOOL isPathSlash(char c) { return c == '\\' || c == '/'; }
+
 // The next field after the first: the separators before it are skipped, and
 // it ends at the next comma or blank, which is cut off.
 LPSTR nextEntryField(LPSTR* lplpNext) {
@@ -136,11 +138,12 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
 }
 
 BOOL isContainedPath(LPCSTR s) {
-    if (s[0] == '\\' || strchr(s, ':')) return FALSE;
+    // DOS takes a forward slash for a backslash: both end a component.
+    if (isPathSlash(s[0]) || strchr(s, ':')) return FALSE;
     for (LPCSTR lp = s; *lp;) {
         LPCSTR lpEnd = lp;
         BOOL bDotsOnly = TRUE;
-        while (*lpEnd && *lpEnd != '\\') {
+        while (*lpEnd && !isPathSlash(*lpEnd)) {
             if (*lpEnd != '.') bDotsOnly = FALSE;
             lpEnd++;
         }

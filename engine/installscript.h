@@ -53,7 +53,7 @@ LPCSTR baseDirectory(INT16 nBaseDir);
  * yet, or the path does not fit. */
 INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir);
 /* TRUE when a name taken from the script stays where it is put: no drive,
- * no ".." and no leading backslash. */
+ * no ".." and no leading backslash, a forward slash counting as one. */
 BOOL isContainedPath(LPCSTR s);
 /* Joins a directory, a backslash unless it is empty or ends in one, and a
  * name into a 260-character buffer; FALSE when it does not fit. */

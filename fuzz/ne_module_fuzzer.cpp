@@ -3,11 +3,13 @@
 // LoadLibrary loads the language library, with every resource found,
 // loaded and used as the program uses it (strings into buffers of every
 // size, bitmaps, dialog templates, icons).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -23,10 +25,22 @@ namespace ne = win16::ne;
 
 namespace {
 
-bool same_resources(const ne::NeModule& a, const ne::NeModule& b) {
-    if (a.resources.size() != b.resources.size()) return false;
-    for (size_t i = 0; i < a.resources.size(); ++i) {
-        const auto &x = a.resources[i], &y = b.resources[i];
+// The resources by type, each type's in their order: the writer puts every
+// resource of a type together, which a file need not do.
+std::vector<ne::Resource> by_type(std::vector<ne::Resource> resources) {
+    const auto key = [](const ne::Resource& r) {
+        return std::pair(!r.type.is_number(), r.type.is_number() ? std::to_string(r.type.number()) : r.type.name());
+    };
+    std::stable_sort(resources.begin(), resources.end(),
+                     [&](const ne::Resource& x, const ne::Resource& y) { return key(x) < key(y); });
+    return resources;
+}
+
+bool same_resources(const ne::NeModule& first, const ne::NeModule& second) {
+    const auto a = by_type(first.resources), b = by_type(second.resources);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto &x = a[i], &y = b[i];
         // Alignment may pad a resource with zeros: its own bytes come first.
         if (!(x.type == y.type) || !(x.name == y.name) || y.data.size() < x.data.size() ||
             !std::equal(x.data.begin(), x.data.end(), y.data.begin()))

@@ -19,7 +19,8 @@ inline void set_program_directories() {
 }
 
 // Whether `path` lies in `dir` (letters in any case) and climbs out of it
-// nowhere after: no ".." or longer run of dots as a component, no drive.
+// nowhere after: no ".." or longer run of dots as a component (between
+// backslashes or forward slashes, which DOS takes alike), no drive.
 inline bool stays_within(std::string_view path, std::string_view dir) {
     if (path.size() < dir.size() || lstrcmpi(std::string(path.substr(0, dir.size())).c_str(),
                                              std::string(dir).c_str()) != 0)
@@ -28,7 +29,7 @@ inline bool stays_within(std::string_view path, std::string_view dir) {
     if (rest.find(':') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= rest.size()) {
-        size_t end = rest.find('\\', start);
+        size_t end = rest.find_first_of("\\/", start);
         if (end == std::string_view::npos) end = rest.size();
         std::string_view part = rest.substr(start, end - start);
         if (part.size() >= 2 && part.find_first_not_of('.') == std::string_view::npos) return false;

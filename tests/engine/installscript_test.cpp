@@ -85,6 +85,8 @@ TEST(FileEntry, DirectoryFields) {
         {".\\..\\..\\DOS", -1, ""},                           // would leave the target directory
         {".C:\\DOS", -1, ""},
         {".\\A\\...\\B", -1, ""},
+        {"./../DOS", -1, ""},  // DOS takes the forward slash for a backslash
+        {".\\A/..\\..\\DOS", -1, ""},
     };
     for (const auto& c : cases) {
         char dir[KV_PATH_SIZE];
