@@ -34,7 +34,9 @@ namespace {
 
 // A library's name at its target is a plain file name: it must not carry
 // the file anywhere else.
-BOOL isPlainName(LPCSTR cName) { return cName[0] && !strchr(cName, '\\') && isContainedPath(cName); }
+BOOL isPlainName(LPCSTR cName) {
+    return cName[0] && !strchr(cName, '\\') && !strchr(cName, '/') && isContainedPath(cName);
+}
 
 void toOem(LPCSTR cAnsi, LPSTR cOem) {
     lstrcpyn(cOem, cAnsi, KV_PATH_SIZE);

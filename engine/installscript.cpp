@@ -126,8 +126,8 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
     // that .\SAMPLES is SAMPLES there.
     LPCSTR lpRest = cInstallDir[0] ? cInstallDir + 1 : cInstallDir;
     size_t nHome = strlen(g_cHome);
-    if (!nHome || !isContainedPath(lpRest[0] == '\\' ? lpRest + 1 : lpRest)) return -1;
-    if (g_cHome[nHome - 1] == '\\' && lpRest[0] == '\\') lpRest++;
+    if (!nHome || !isContainedPath(isPathSlash(lpRest[0]) ? lpRest + 1 : lpRest)) return -1;
+    if (g_cHome[nHome - 1] == '\\' && isPathSlash(lpRest[0])) lpRest++;
     if (nHome + strlen(lpRest) >= KV_PATH_SIZE) return -1;
     lstrcpy(cDir, g_cHome);
     lstrcat(cDir, lpRest);

@@ -35,6 +35,8 @@ TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
         {"same name twice", "[ViewerPgm]\nFile-1=src/A.DAT,N,.\n[HelpFile]\nFile-1=src/A.DAT,N,.\n",
          "[HelpFile]\nFile-1", "already on the media"},
         {"a marker's name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,DISK2\n", "File-1", "mkdist makes itself"},
+        // The host would read the path only up to the zero byte.
+        {"zero byte", std::string("[ViewerPgm]\nFile-1=src/") + '\0' + "A.DAT,N,.\n", "File-1", "zero byte"},
     };
     for (const auto& c : cases) {
         auto dist = build(c.groups, 8192);
