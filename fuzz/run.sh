@@ -9,7 +9,8 @@
 # fuzz/corpus/ runs. BUILD_FUZZ names the build directory (build-fuzz).
 #
 # Each target works on a copy of its seed corpus in BUILD_FUZZ/corpus/NAME
-# (fuzz/corpus/NAME stays small), writes the inputs that break it to
+# (fuzz/corpus/NAME stays small) with the words of fuzz/dict/NAME.dict when
+# there is one, writes the inputs that break it to
 # BUILD_FUZZ/crashes/NAME/ and its log to BUILD_FUZZ/logs/NAME.log. An input
 # that broke a target belongs, once the fault is mended, in fuzz/corpus/NAME,
 # where ./test replays it.
@@ -22,7 +23,7 @@ while getopts "t:j:" option; do
   case $option in
     t) seconds=$OPTARG ;;
     j) jobs=$OPTARG ;;
-    *) sed -n 2,17p "$0" >&2; exit 2 ;;
+    *) sed -n 2,16p "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -42,8 +43,10 @@ run_one() {
   # The scratch machines of the targets live in TMPDIR; what a crash leaves
   # there goes with the next run.
   rm -rf "${tmp:?}"/*
+  local dict=()
+  [[ -f $root/fuzz/dict/$target.dict ]] && dict=(-dict="$root/fuzz/dict/$target.dict")
   TMPDIR=$tmp "$out/bin/${target}_fuzzer" -max_total_time="$seconds" -print_final_stats=1 \
-    -rss_limit_mb=2048 -timeout=20 -artifact_prefix="$crashes/" "$corpus" >"$out/logs/$target.log" 2>&1 || true
+    -rss_limit_mb=2048 -timeout=20 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" >"$out/logs/$target.log" 2>&1 || true
 }
 export -f run_one
 export out root seconds
