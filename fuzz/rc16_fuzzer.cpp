@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compiler.h"
+#include "ne/byte_writer.h"
 #include "ne/ne_reader.h"
 #include "support/resources.h"
 #include "support/scratch.h"
@@ -20,54 +21,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // A BITMAPINFOHEADER of one bit a pixel, black and white, and its bits.
 std::vector<uint8_t> monochrome_dib(uint32_t width, uint32_t height, uint32_t rows) {
-    std::vector<uint8_t> dib;
-    for (uint32_t v : {40u, width, rows}) put32(dib, v);
-    put16(dib, 1);
-    put16(dib, 1);
-    for (int i = 0; i < 6; ++i) put32(dib, 0);
-    put32(dib, 0);
-    put32(dib, 0x00FFFFFF);
-    dib.resize(dib.size() + size_t((width + 31) / 32 * 4) * height * (rows / height), 0x5A);
-    return dib;
+    win16::ne::ByteWriter dib;
+    for (uint32_t v : {40u, width, rows}) dib.u32(v);
+    dib.u16(1);
+    dib.u16(1);
+    dib.zeros(24);
+    dib.u32(0);
+    dib.u32(0x00FFFFFF);
+    const std::vector<uint8_t> bits(size_t((width + 31) / 32 * 4) * height * (rows / height), 0x5A);
+    dib.append(bits);
+    return std::move(dib).take();
 }
 
 std::vector<uint8_t> bmp_file() {
     const auto dib = monochrome_dib(8, 8, 8);
-    std::vector<uint8_t> file;
-    put16(file, 0x4D42);
-    put32(file, uint32_t(14 + dib.size()));
-    put32(file, 0);
-    put32(file, 14 + 40 + 8);
-    file.insert(file.end(), dib.begin(), dib.end());
-    return file;
+    win16::ne::ByteWriter file;
+    file.u16(0x4D42);
+    file.u32(uint32_t(14 + dib.size()));
+    file.u32(0);
+    file.u32(14 + 40 + 8);
+    file.append(dib);
+    return std::move(file).take();
 }
 
 std::vector<uint8_t> ico_file() {
     // The image is twice as high as the icon: the colour bits, then the mask.
     const auto image = monochrome_dib(16, 16, 32);
-    std::vector<uint8_t> file;
-    for (uint32_t v : {0u, 1u, 1u}) put16(file, v);
-    file.push_back(16);
-    file.push_back(16);
-    file.push_back(2);
-    file.push_back(0);
-    put16(file, 1);
-    put16(file, 1);
-    put32(file, uint32_t(image.size()));
-    put32(file, 22);
-    file.insert(file.end(), image.begin(), image.end());
-    return file;
+    win16::ne::ByteWriter file;
+    for (uint16_t v : {0, 1, 1}) file.u16(v);
+    for (uint8_t v : {16, 16, 2, 0}) file.u8(v);
+    file.u16(1);
+    file.u16(1);
+    file.u32(uint32_t(image.size()));
+    file.u32(22);
+    file.append(image);
+    return std::move(file).take();
 }
 
 void write(const fs::path& path, const std::vector<uint8_t>& bytes) {
