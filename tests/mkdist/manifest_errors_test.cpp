@@ -35,6 +35,8 @@ TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
         {"same name twice", "[ViewerPgm]\nFile-1=src/A.DAT,N,.\n[HelpFile]\nFile-1=src/A.DAT,N,.\n",
          "[HelpFile]\nFile-1", "already on the media"},
         {"a marker's name", "[ViewerPgm]\nFile-1=src/A.DAT,N,.,DISK2\n", "File-1", "mkdist makes itself"},
+        {"library target name over 11 characters",
+         "[ViewerPgm]\nLanguage-1=English,ENGLISHX.DLL,src/A.DAT,A,.\n", "Language-1", "longer than the 11"},
         // The host would read the path only up to the zero byte.
         {"zero byte", std::string("[ViewerPgm]\nFile-1=src/") + '\0' + "A.DAT,N,.\n", "File-1", "zero byte"},
     };

@@ -21,6 +21,7 @@ using win16::text::IniSection;
 
 constexpr std::string_view kIdentitySection = "InstallOptions";
 constexpr std::string_view kMediaSection = "Media";
+constexpr std::size_t kMaxLanguageTargetName = 11;
 
 std::vector<std::string> split_fields(const std::string& value, std::size_t count) {
     // The last field takes the rest of the line: a profile value may
@@ -110,6 +111,11 @@ public:
         language.target_name = upper_ascii(f[1]);
         if (!is_dos_name(language.target_name))
             return error(entry.line, "'" + f[1] + "' is not a valid 8.3 file name");
+        // The setup program keeps a library's target name in 11 characters
+        // and refuses the line of a longer one.
+        if (language.target_name.size() > kMaxLanguageTargetName)
+            return error(entry.line, "'" + f[1] + "' is longer than the " + std::to_string(kMaxLanguageTargetName) +
+                                         " characters the setup program takes for a library's target name");
         auto file = file_entry(entry, f[2], f[3], f[4], f.size() > 5 ? f[5] : "");
         if (!file) return file.error();
         if (installer && !is_installer_directory(file->directory))
