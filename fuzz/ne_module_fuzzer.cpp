@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
     auto module = ne::read_ne_module(file);
     if (module) {
-        fuzz::decode_resources(*module, false);
+        fuzz::decode_resources(*module, [](const ne::Resource&) { return false; });
         if (auto written = ne::write_ne_module(*module)) {
             auto again = ne::read_ne_module(*written);
             require(again.ok(), "a module written again reads");

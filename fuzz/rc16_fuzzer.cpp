@@ -3,14 +3,19 @@
 // that compiles gives a module whose every resource the platform reads, and
 // the compiler read no file outside the script's directory and the include
 // directory.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "compiler.h"
+#include "parser.h"
+#include "preprocessor.h"
 #include "ne/byte_writer.h"
 #include "ne/ne_reader.h"
 #include "support/resources.h"
@@ -88,6 +93,27 @@ bool inside(const fs::path& path, const fs::path& dir) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
+// The type and name of every resource whose bytes the script gives as they
+// stand, from a file or between BEGIN and END.
+std::vector<std::pair<win16::ne::ResourceId, win16::ne::ResourceId>> raw_resources(const rc16::CompileRequest& request) {
+    std::vector<std::pair<win16::ne::ResourceId, win16::ne::ResourceId>> raw;
+    rc16::SourceFiles files(request.include_dirs);
+    rc16::MacroTable macros;
+    for (const auto& definition : request.defines) (void)rc16::define_from_command_line(macros, definition);
+    auto tokens = rc16::preprocess(request.script, files, std::move(macros));
+    require(tokens.ok(), "a script that compiled preprocesses");
+    auto script = rc16::parse_script(*tokens);
+    require(script.ok(), "a script that compiled parses");
+    for (const auto& statement : script->statements) {
+        if (const auto* file = std::get_if<rc16::FileResourceStatement>(&statement)) {
+            if (file->kind == rc16::FileResourceStatement::Kind::user) raw.emplace_back(file->type, file->name);
+        } else if (const auto* data = std::get_if<rc16::InlineResourceStatement>(&statement)) {
+            raw.emplace_back(data->type, data->name);
+        }
+    }
+    return raw;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,7 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!compiled) return 0;
     for (const auto& input : compiled->inputs)
         require(inside(input, script_dir()) || inside(input, include), "the compiler reads only what it may");
-    fuzz::decode_resources(compiled->module, true);
+    // Data the script gives as it stands may be of any type; the rest rc16
+    // encoded itself.
+    const auto raw = raw_resources(request);
+    fuzz::decode_resources(compiled->module, [&](const win16::ne::Resource& resource) {
+        return std::none_of(raw.begin(), raw.end(), [&](const auto& id) {
+            return id.first.matches(resource.type) && id.second.matches(resource.name);
+        });
+    });
     auto again = win16::ne::read_ne_module(compiled->file);
     require(again.ok() && again->resources.size() == compiled->module.resources.size(), "the module reads back");
     return 0;

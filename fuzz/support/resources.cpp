@@ -33,9 +33,11 @@ bool read_dialog_both_ways(std::span<const uint8_t> bytes) {
     return true;
 }
 
-void decode_resources(const win16::ne::NeModule& module, bool require_valid) {
+void decode_resources(const win16::ne::NeModule& module,
+                      const std::function<bool(const win16::ne::Resource&)>& must_read) {
     for (const auto& resource : module.resources) {
         if (!resource.type.is_number()) continue;
+        const bool require_valid = must_read(resource);
         const auto& data = resource.data;
         switch (resource.type.number()) {
         case type::string: {

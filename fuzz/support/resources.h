@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "ne/ne_module.h"
@@ -13,9 +14,10 @@ namespace fuzz {
 // manager's, which must agree; true when the format's reader takes it.
 bool read_dialog_both_ways(std::span<const uint8_t> bytes);
 
-// Decodes every resource of a known kind with the reader of its format.
-// With `require_valid`, a resource that one of the readers refuses breaks a
-// property: what the resource compiler wrote must read.
-void decode_resources(const win16::ne::NeModule& module, bool require_valid);
+// Decodes every resource of a known kind with the reader of its format. A
+// resource that `must_read` names and one of the readers refuses breaks a
+// property: what the resource compiler encoded itself must read.
+void decode_resources(const win16::ne::NeModule& module,
+                      const std::function<bool(const win16::ne::Resource&)>& must_read);
 
 }  // namespace fuzz
