@@ -67,10 +67,14 @@ bool is_number(const std::string& key) {
 
 void require_readable_by_setup(const std::string& script) {
     fuzz::set_program_directories();
+    bool in_group = false;
     for (const auto& line : win16::text::parse_profile(script).lines) {
-        if (line.kind != win16::text::LineKind::key) continue;
+        // The identity keys are only compared with the setup's own: one too
+        // long for its buffers is another product, which it refuses.
+        if (line.kind == win16::text::LineKind::section) in_group = line.name != "InstallOptions";
+        if (line.kind != win16::text::LineKind::key || !in_group) continue;
         auto value = fuzz::c_string(line.value, SCRIPT_VALUE_SIZE - 1);
-        require(line.value.size() < SCRIPT_VALUE_SIZE, "a line of the install script fits the setup's buffer");
+        require(line.value.size() < SCRIPT_VALUE_SIZE, "a line of a group fits the setup's buffer");
         auto name = fuzz::buffer(KV_PATH_SIZE), directory = fuzz::buffer(KV_PATH_SIZE);
         INT16 disk = 0, method = 0;
         LONG size = 0;

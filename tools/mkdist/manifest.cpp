@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dos_names.h"
+#include "install_script.h"
 #include "numbered_keys.h"
 #include "text/ini_document.h"
 #include "text/profile_text.h"
@@ -125,11 +126,21 @@ public:
         return language;
     }
 
+    // A line the install script carries as it stands must reach the setup
+    // program whole.
+    win16::Result<void> fits_script(const IniEntry& entry, const std::string& value) const {
+        if (value.size() <= kMaxScriptValue) return {};
+        return error(entry.line, "the line is " + std::to_string(value.size()) +
+                                     " characters long; the setup program reads at most " +
+                                     std::to_string(kMaxScriptValue));
+    }
+
     // "file,section,key,value": the value may hold commas and path variables.
     win16::Result<std::string> profile_line(const IniEntry& entry) const {
         const auto f = split_fields(entry.value, 4);
         if (f.size() != 4 || f[0].empty() || f[1].empty() || f[2].empty())
             return error(entry.line, "expected file,section,key,value");
+        if (auto fits = fits_script(entry, entry.value); !fits) return fits.error();
         return entry.value;
     }
 
@@ -140,6 +151,7 @@ public:
         if (slash == std::string::npos || !is_directory_field(base) || !is_dos_pattern(pattern))
             return error(entry.line, "expected a directory, a backslash and a file pattern, as in "
                                      "WINDOWSSYSDIR\\LUMIOLD*.DLL");
+        if (auto fits = fits_script(entry, base + "\\" + pattern); !fits) return fits.error();
         return base + "\\" + pattern;
     }
 
