@@ -10,6 +10,8 @@ namespace {
 
 BOOL isSeparator(char c) { return c == ',' || c == ' '; }
 
+BOOL isPathSlash(char c) { return c == '\\' || c == '/'; }
+
 // The next field after the first: the separators before it are skipped, and
 // it ends at the next comma or blank, which is cut off.
 LPSTR nextEntryField(LPSTR* lplpNext) {
@@ -124,12 +126,12 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
     // that .\SAMPLES is SAMPLES there.
     LPCSTR lpRest = cInstallDir[0] ? cInstallDir + 1 : cInstallDir;
     size_t nHome = strlen(g_cHome);
-    if (!nHome || !isContainedPath(lpRest[0] == '\\' ? lpRest + 1 : lpRest)) return -1;
+    if (!nHome || !isContainedPath(isPathSlash(lpRest[0]) ? lpRest + 1 : lpRest)) return -1;
     // The directories it names must keep their names; a first part that is
     // joined to the target directory's last name is that name's business.
-    LPCSTR lpNamed = lpRest[0] == '\\' ? lpRest + 1 : strpbrk(lpRest, "\\/");
-    if (lpNamed && !isDosNamePath(lpNamed[0] == '\\' || lpNamed[0] == '/' ? lpNamed + 1 : lpNamed)) return -1;
-    if (g_cHome[nHome - 1] == '\\' && lpRest[0] == '\\') lpRest++;
+    LPCSTR lpNamed = isPathSlash(lpRest[0]) ? lpRest + 1 : strpbrk(lpRest, "\\/");
+    if (lpNamed && !isDosNamePath(isPathSlash(lpNamed[0]) ? lpNamed + 1 : lpNamed)) return -1;
+    if (g_cHome[nHome - 1] == '\\' && isPathSlash(lpRest[0])) lpRest++;
     if (nHome + strlen(lpRest) >= KV_PATH_SIZE) return -1;
     lstrcpy(cDir, g_cHome);
     lstrcat(cDir, lpRest);
@@ -140,12 +142,12 @@ INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir) {
 }
 
 BOOL isContainedPath(LPCSTR s) {
-    // DOS takes "/" for a backslash too.
-    if (s[0] == '\\' || s[0] == '/' || strchr(s, ':')) return FALSE;
+    // DOS takes a forward slash for a backslash: both end a component.
+    if (isPathSlash(s[0]) || strchr(s, ':')) return FALSE;
     for (LPCSTR lp = s; *lp;) {
         LPCSTR lpEnd = lp;
         BOOL bDotsOnly = TRUE;
-        while (*lpEnd && *lpEnd != '\\' && *lpEnd != '/') {
+        while (*lpEnd && !isPathSlash(*lpEnd)) {
             if (*lpEnd != '.') bDotsOnly = FALSE;
             lpEnd++;
         }

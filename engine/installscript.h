@@ -53,7 +53,7 @@ LPCSTR baseDirectory(INT16 nBaseDir);
  * yet, or the path does not fit. */
 INT16 resolveInstallDir(LPCSTR cInstallDir, LPSTR cDir);
 /* TRUE when a name taken from the script stays where it is put: no drive,
- * no ".." and no leading backslash (or slash, which DOS takes for one). */
+ * no ".." and no leading backslash, a forward slash counting as one. */
 BOOL isContainedPath(LPCSTR s);
 /* TRUE when every name of a relative path is one that DOS takes as it
  * stands: at most eight characters and an extension of three. DOS cuts a

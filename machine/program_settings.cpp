@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "text/printable.h"
+
 namespace machine {
 namespace {
 
@@ -63,10 +65,13 @@ std::optional<std::string> check_program_setting(const std::string& section, con
         known_section = true;
         if (key != k.key) continue;
         if (k.valid(value)) return std::nullopt;
-        return key + " is " + k.meaning + ", not '" + value + "'";
+        return key + " is " + k.meaning + ", not '" + win16::text::printable(value) + "'";
     }
-    if (!known_section) return "no outside program of the machine is named by [" + section + "]";
-    return "unknown key '" + key + "' in [" + section + "]";
+    // The names come from the file: its bytes are shown so that the message
+    // stays one readable line.
+    using win16::text::printable;
+    if (!known_section) return "no outside program of the machine is named by [" + printable(section) + "]";
+    return "unknown key '" + printable(key) + "' in [" + printable(section) + "]";
 }
 
 std::string program_setting(const win16::MachineSpec& spec, const std::string& section, const std::string& key,

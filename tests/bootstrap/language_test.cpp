@@ -114,6 +114,7 @@ TEST_F(Languages, InstallerModeRefusesWhatTheTemporaryCopyCannotHave) {
         {"LIB.DLL", "1,LIB.DLL,3,N,.\\SUB", false},
         {"LIB.DLL", "1,LIB.DLL,3,N", false},
         {"..\\LIB.DLL", "1,LIB.DLL,3,N,TEMP_DIR", false},
+        {"../LIB.DLL", "1,LIB.DLL,3,N,TEMP_DIR", false},
         {"", "1,LIB.DLL,3,N,TEMP_DIR", false},
         {"LIB.DLL", "1,NONE.DLL,3,N,TEMP_DIR", false},
     };

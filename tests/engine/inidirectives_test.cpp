@@ -127,6 +127,8 @@ TEST_F(IniDirectives, ARefusedDirectiveLeavesAtMostAnEmptyFile) {
         {"", nullptr},
         {"NODIR\\X.INI,s,k,v", nullptr},
         {"..\\EVIL.INI,s,k,v", nullptr},  // out of the Windows directory
+        {"../EVIL.INI,s,k,v", nullptr},
+        {"SYSTEM/../../EVIL.INI,s,k,v", nullptr},
         {"C:EVIL.INI,s,k,v", nullptr},
         {"\\EVIL.INI,s,k,v", nullptr},
     };

@@ -85,6 +85,9 @@ TEST(FileEntry, DirectoryFields) {
         {".\\..\\..\\DOS", -1, ""},                           // would leave the target directory
         {".C:\\DOS", -1, ""},
         {".\\A\\...\\B", -1, ""},
+        {"./SAMPLES", 6, "C:\\LUMIVEX/SAMPLES"},  // DOS takes the forward slash for a backslash
+        {"./../DOS", -1, ""},
+        {".\\A/..\\..\\DOS", -1, ""},
     };
     for (const auto& c : cases) {
         char dir[KV_PATH_SIZE];

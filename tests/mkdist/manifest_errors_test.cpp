@@ -7,6 +7,8 @@ namespace {
 TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
     make_file("src/A.DAT", 1000);
     make_file("src/BIG.DAT", 9000);
+    std::string deep_directory = ".";
+    for (int i = 0; i < 30; ++i) deep_directory += "\\SUBDIR" + std::to_string(i % 10);
     const struct {
         const char* what;
         std::string groups;
@@ -47,6 +49,15 @@ TEST_F(MkdistTest, RefusesBadManifestsNamingTheLine) {
          "must lie in the Windows directory"},
         {"a profile file from the root", "[ViewerPgm]\nMUL-1=\\EVIL.INI,Lumivex,Directory,X\n", "MUL-1",
          "must lie in the Windows directory"},
+        {"library target name over 11 characters",
+         "[ViewerPgm]\nLanguage-1=English,ENGLISHX.DLL,src/A.DAT,A,.\n", "Language-1", "longer than the 11"},
+        // The setup program reads 254 characters of a line: no more may come.
+        {"profile line too long", "[ViewerPgm]\nINI-1=WIN.INI,s,k," + std::string(250, 'v') + "\n", "INI-1",
+         "the setup program reads at most 254"},
+        {"file entry too long", "[ViewerPgm]\nFile-1=src/A.DAT,N," + deep_directory + "\n", "File-1",
+         "the setup program reads at most 254"},
+        // The host would read the path only up to the zero byte.
+        {"zero byte", std::string("[ViewerPgm]\nFile-1=src/") + '\0' + "A.DAT,N,.\n", "File-1", "zero byte"},
     };
     for (const auto& c : cases) {
         auto dist = build(c.groups, 8192);

@@ -72,6 +72,11 @@ TEST_F(Profiles, ReadingFollowsTheWindowsRules) {
     EXPECT_EQ(std::string(list, size_t(n)), std::string("Setup\0setup\0Other\0", 18));
     EXPECT_EQ(GetPrivateProfileString("Setup", nullptr, "", list, 8, "TEST.INI"), 6);
     EXPECT_EQ(std::string(list, 8), std::string("Path\0p\0\0", 8));
+    // Names that fill the buffer up to its last byte: the list ends there,
+    // and nothing is written past the size given.
+    char exact[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(GetPrivateProfileString("Setup", nullptr, "", exact, 6, "TEST.INI"), 4);
+    EXPECT_EQ(std::string(exact, 8), std::string("Path\0\0xx", 8));
 }
 
 TEST_F(Profiles, WritingReplacesAddsAndDeletes) {

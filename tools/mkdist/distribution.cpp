@@ -178,7 +178,9 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
             for (std::size_t i = 0; i < group.group->languages.size(); ++i)
                 group.language_disks.push_back(installer ? 1 : placement.disk_of[next++]);
         }
-        dist.install_script = render_install_script(manifest, placed);
+        auto script = render_install_script(manifest, placed);
+        if (!script) return script.error();
+        dist.install_script = std::move(*script);
         if (dist.space.taken_by(dist.install_script.size()) <= dist.space.taken_by(script_room)) break;
         script_room = dist.install_script.size();
         if (round == 8) return win16::make_error(manifest.path + ": the install script's size does not settle");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "manifest.h"
+#include "win16/result.h"
 
 namespace mkdist {
 
@@ -19,7 +20,12 @@ struct PlacedGroup {
     std::vector<uint64_t> language_sizes;
 };
 
-// The script's text, with CR LF line ends.
-std::string render_install_script(const Manifest& manifest, const std::vector<PlacedGroup>& groups);
+// The setup program reads each entry of a group into 255 bytes: a longer
+// one would reach it cut, a file in another directory or a wrong value.
+inline constexpr std::size_t kMaxScriptValue = 254;
+
+// The script's text, with CR LF line ends. Refuses, naming the manifest's
+// line, an entry of a group longer than kMaxScriptValue.
+win16::Result<std::string> render_install_script(const Manifest& manifest, const std::vector<PlacedGroup>& groups);
 
 }  // namespace mkdist

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dos_names.h"
+#include "install_script.h"
 #include "numbered_keys.h"
 #include "text/ini_document.h"
 #include "text/profile_text.h"
@@ -21,6 +22,7 @@ using win16::text::IniSection;
 
 constexpr std::string_view kIdentitySection = "InstallOptions";
 constexpr std::string_view kMediaSection = "Media";
+constexpr std::size_t kMaxLanguageTargetName = 11;
 
 std::vector<std::string> split_fields(const std::string& value, std::size_t count) {
     // The last field takes the rest of the line: a profile value may
@@ -110,6 +112,11 @@ public:
         language.target_name = upper_ascii(f[1]);
         if (!is_dos_name(language.target_name))
             return error(entry.line, "'" + f[1] + "' is not a valid 8.3 file name");
+        // The setup program keeps a library's target name in 11 characters
+        // and refuses the line of a longer one.
+        if (language.target_name.size() > kMaxLanguageTargetName)
+            return error(entry.line, "'" + f[1] + "' is longer than the " + std::to_string(kMaxLanguageTargetName) +
+                                         " characters the setup program takes for a library's target name");
         auto file = file_entry(entry, f[2], f[3], f[4], f.size() > 5 ? f[5] : "");
         if (!file) return file.error();
         if (installer && !is_installer_directory(file->directory))
@@ -117,6 +124,15 @@ public:
                                      "TEMP_DIR, not '" + f[4] + "'");
         language.file = std::move(*file);
         return language;
+    }
+
+    // A line the install script carries as it stands must reach the setup
+    // program whole.
+    win16::Result<void> fits_script(const IniEntry& entry, const std::string& value) const {
+        if (value.size() <= kMaxScriptValue) return {};
+        return error(entry.line, "the line is " + std::to_string(value.size()) +
+                                     " characters long; the setup program reads at most " +
+                                     std::to_string(kMaxScriptValue));
     }
 
     // "file,section,key,value": the value may hold commas and path variables.
@@ -141,6 +157,7 @@ public:
         if (f[2].find('=') != std::string::npos || f[2].front() == '[' || f[2].front() == ';' || has_control(f[2]))
             return error(entry.line, "key '" + f[2] +
                                          "' would break the profile: a key may not hold = or begin with [ or ;");
+        if (auto fits = fits_script(entry, entry.value); !fits) return fits.error();
         return entry.value;
     }
 
@@ -151,6 +168,7 @@ public:
         if (slash == std::string::npos || !is_directory_field(base) || !is_dos_pattern(pattern))
             return error(entry.line, "expected a directory, a backslash and a file pattern, as in "
                                      "WINDOWSSYSDIR\\LUMIOLD*.DLL");
+        if (auto fits = fits_script(entry, base + "\\" + pattern); !fits) return fits.error();
         return base + "\\" + pattern;
     }
 

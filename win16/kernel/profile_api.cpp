@@ -77,10 +77,12 @@ INT16 copy_list(const std::vector<std::string>& names, LPSTR out, INT16 size) {
     size_t pos = 0, room = size_t(size) - 1;  // the last byte is the list's end
     for (const auto& name : names) {
         if (pos + name.size() + 1 > room) {
-            size_t n = room > pos + 1 ? room - pos - 1 : 0;
-            std::memcpy(out + pos, name.data(), n);
-            out[pos + n] = 0;
-            out[pos + n + 1] = 0;
+            // What fits of this name, then the two zero bytes that end the
+            // buffer. The names before may have filled it up to its last
+            // byte already: nothing of this one fits then.
+            if (pos + 1 < room) std::memcpy(out + pos, name.data(), room - 1 - pos);
+            out[size - 2] = 0;
+            out[size - 1] = 0;
             return INT16(size - 2);
         }
         std::memcpy(out + pos, name.c_str(), name.size() + 1);

@@ -63,7 +63,8 @@ HGLOBAL LoadResource(HINSTANCE hinst, HRSRC hrsrc) {
         // Resource memory belongs to the module, not to the task that asked.
         uint16_t h = session().heap.allocate(GMEM_MOVEABLE | GMEM_DDESHARE, uint32_t(res->data.size()), 0);
         if (!h) return 0;
-        std::memcpy(session().heap.get(h)->data.get(), res->data.data(), res->data.size());
+        // An empty resource has no bytes to copy (and no block to copy them from).
+        if (!res->data.empty()) std::memcpy(session().heap.get(h)->data.get(), res->data.data(), res->data.size());
         r->memory = h;
         r->loads = 0;
     }

@@ -43,6 +43,9 @@ Result<IniDocument> parse_ini(std::string_view text, const std::string& file) {
     std::unordered_map<std::string, int> section_lines;
     std::unordered_map<std::string, int> key_lines;
     for (const auto& line : parse_profile(text).lines) {
+        // A zero byte is no text, and would end a name or path early where
+        // it is handed to the host.
+        if (line.raw.find('\0') != std::string::npos) return doc.error_at(line.number, "the line holds a zero byte");
         switch (line.kind) {
         case LineKind::blank:
         case LineKind::comment:

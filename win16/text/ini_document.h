@@ -1,6 +1,7 @@
 // Strict reading of the profile-format files the host side keeps (machine,
 // answers and manifest files): every line must be a section header, a key,
-// a comment or blank, and every error names the file and line at fault.
+// a comment or blank, with no zero byte, and every error names the file and
+// line at fault.
 #pragma once
 
 #include <string>
