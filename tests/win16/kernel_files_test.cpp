@@ -236,6 +236,28 @@ TEST_F(Files, DirectoriesAndTheCurrentDirectory) {
     EXPECT_STREQ(dir, "\\WINDOWS\\");
 }
 
+// Paths walk through directories the platform keeps open; renaming or
+// removing one must not leave a path finding the old place.
+TEST_F(Files, PathsFollowDirectoriesRenamedRemovedAndMadeAgain) {
+    OFSTRUCT of;
+    ASSERT_EQ(_mkdir("C:\\OLD"), 0);
+    ASSERT_EQ(_mkdir("C:\\OLD\\SUB"), 0);
+    _lclose(create_with("C:\\OLD\\SUB\\F.TXT", "f"));
+    EXPECT_GE(OpenFile("C:\\OLD\\SUB\\F.TXT", &of, OF_EXIST), 0);
+    ASSERT_EQ(_rename("C:\\OLD", "C:\\NEW"), 0);
+    EXPECT_EQ(OpenFile("C:\\OLD\\SUB\\F.TXT", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_GE(OpenFile("C:\\NEW\\SUB\\F.TXT", &of, OF_EXIST), 0);
+
+    ASSERT_EQ(_unlink("C:\\NEW\\SUB\\F.TXT"), 0);
+    ASSERT_EQ(_rmdir("C:\\NEW\\SUB"), 0);
+    ASSERT_EQ(_mkdir("C:\\NEW\\SUB"), 0);
+    HFILE h = create_with("C:\\NEW\\SUB\\G.TXT", "g");
+    ASSERT_NE(h, HFILE_ERROR);
+    _lclose(h);
+    EXPECT_EQ(machine_.read("C:\\NEW\\SUB\\G.TXT"), "g");
+    EXPECT_EQ(find_all("C:\\NEW\\SUB\\*.*", 0), (std::set<std::string>{"G.TXT"}));
+}
+
 class SmallDisk : public KernelTest {
 protected:
     SmallDisk() : KernelTest(options()) {}

@@ -40,12 +40,6 @@ uint8_t parse_dos_flags(const char* text, ssize_t len) {
     return uint8_t(value & (kDosHidden | kDosSystem | kDosArchive));
 }
 
-uint8_t read_dos_flags(const std::string& path) {
-    char buf[32];
-    ssize_t len = getxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1);
-    return parse_dos_flags(buf, len);
-}
-
 // DOS has no links of any kind. A regular file with a second name may be
 // the other name of a file outside the drive, so it is treated as a
 // symbolic link is: out of sight, never opened.
@@ -112,8 +106,11 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name) {
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
     if (!is_reachable(st)) return {std::nullopt, ENOENT};
     FileInfo info = info_from_stat(st);
-    auto child = open_child_path(dir, name);
-    if (child.ok()) info.dos_flags = read_dos_flags(proc_path(child.value->get()));
+    // Through the directory's handle, and lgetxattr: the name's own entry,
+    // never a link's target, without opening the child.
+    char buf[32];
+    const std::string path = proc_path(dir) + "/" + name;
+    info.dos_flags = parse_dos_flags(buf, lgetxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1));
     return {info, 0};
 }
 

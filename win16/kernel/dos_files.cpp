@@ -258,6 +258,7 @@ uint16_t dos_remove_directory(const DosPath& path) {
     if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
         return ERROR_CURRENT_DIRECTORY;
     if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    session().directories.forget_all();
     loc.drive->add_used_clusters(-1);
     return 0;
 }
@@ -273,6 +274,9 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
     if (int err = host::rename_child(a.located->dir.get(), a.located->host_name, b.located->dir.get(),
                                      b.located->host_name))
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    // The handles kept of the directory and of those below it would still
+    // find them at their new place.
+    if (a.located->info->is_dir) session().directories.forget_all();
     return 0;
 }
 

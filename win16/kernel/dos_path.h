@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_fs.h"
+#include "kernel/directory_cache.h"
 #include "kernel/drive.h"
 #include "kernel/task_context.h"
 
@@ -46,7 +47,7 @@ const std::vector<std::string>& current_directory(TaskContext& context, Drive& d
 
 struct Located {
     Drive* drive = nullptr;
-    host::Fd dir;            // the directory that holds the last part
+    DirHandle dir;           // the directory that holds the last part
     std::string host_name;   // its host name; for a new file, the name to create
     std::optional<host::FileInfo> info;  // when it exists
     bool is_root = false;    // the path is the drive's root (dir is the root)
@@ -61,10 +62,15 @@ struct LocateResult {
 // exist. Errors: invalid drive, not ready, path not found.
 LocateResult locate(const DosPath& path);
 // Walks to a directory the path names entirely (the root included).
-LocateResult locate_directory(const DosPath& path, host::Fd& dir_out);
+LocateResult locate_directory(const DosPath& path, DirHandle& dir_out);
 
-// The entry of a directory that carries a DOS name, if any.
-std::optional<std::string> find_host_name(int dir, std::string_view dos_name);
+struct FoundChild {
+    std::string host_name;
+    host::FileInfo info;  // with_info only
+};
+// The entry of a directory that carries a DOS name, if any, and with_info
+// what it is.
+std::optional<FoundChild> find_child(int dir, std::string_view dos_name, bool with_info);
 
 // DOS error of a host errno, for the operations above.
 uint16_t dos_error_of_errno(int err, uint16_t fallback);
