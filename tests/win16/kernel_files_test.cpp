@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/temp_machine.h"
 
@@ -493,6 +494,25 @@ TEST_F(Sandbox, AProfileWriteNeverWritesIntoAFileAlreadyThere) {
     lvtest::fs::create_symlink(outside_ / "SECRET.TXT", windows / ".~spare.tmp");
     EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Ada", "LVDEMO.INI"), TRUE);
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Ada\r\n");
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+    // Nor does a link put in the place of the spare that later writes reuse.
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Bea", "LVDEMO.INI"), TRUE);
+    std::vector<lvtest::fs::path> spares;
+    for (const auto& e : lvtest::fs::directory_iterator(windows)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(".~spare-", 0) == 0) spares.push_back(e.path());
+    }
+    ASSERT_EQ(spares.size(), 1u);
+    lvtest::fs::remove(spares[0]);
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", spares[0]);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Cy", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Cy\r\n");
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+    lvtest::fs::remove(spares[0]);
+    lvtest::fs::create_symlink(outside_ / "SECRET.TXT", spares[0]);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Di", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Ed", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Ed\r\n");
     EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
 }
 

@@ -212,6 +212,22 @@ HostResult<SpareFile> create_spare_file(int dir) {
     return {std::nullopt, EEXIST};
 }
 
+HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info) {
+    int fd = openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {std::nullopt, errno};
+    Fd owned(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {std::nullopt, errno};
+    if (!S_ISREG(st.st_mode) || !is_reachable(st)) return {std::nullopt, ELOOP};
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    info = info_from_stat(st);
+    return {std::move(owned), 0};
+}
+
+int exchange_children(int dir_a, const std::string& a, int dir_b, const std::string& b) {
+    return renameat2(dir_a, a.c_str(), dir_b, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
 int set_child_writable(int dir, const std::string& name, bool writable) {
     auto child = open_child_path(dir, name);
     if (!child.ok()) return child.error;

@@ -94,6 +94,11 @@ struct SpareFile {
     std::string name;
 };
 HostResult<SpareFile> create_spare_file(int dir);
+// A spare file made before, opened for writing over: a regular file with no
+// other name, never a link. `info` gets its identity.
+HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info);
+// Swaps two names in one step; EINVAL where the file system cannot.
+int exchange_children(int dir_a, const std::string& a, int dir_b, const std::string& b);
 
 int set_child_writable(int dir, const std::string& name, bool writable);
 int set_child_dos_flags(int dir, const std::string& name, uint8_t flags);

@@ -257,6 +257,8 @@ uint16_t dos_remove_directory(const DosPath& path) {
     TaskContext& ctx = task();
     if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
         return ERROR_CURRENT_DIRECTORY;
+    // A spare kept in it would keep it from being empty on the host.
+    session().machine.impl().spares.remove_all();
     if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     session().directories.forget_all();
     loc.drive->add_used_clusters(-1);
@@ -276,7 +278,10 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     // The handles kept of the directory and of those below it would still
     // find them at their new place.
-    if (a.located->info->is_dir) session().directories.forget_all();
+    if (a.located->info->is_dir) {
+        session().directories.forget_all();
+        session().machine.impl().spares.remove_all();
+    }
     return 0;
 }
 
@@ -319,6 +324,69 @@ uint16_t dos_read_whole_file(const DosPath& path, std::string& out) {
     return err;
 }
 
+namespace {
+
+// Every byte of `content` at the start of the file, the file cut after it.
+bool write_all(int fd, const std::string& content) {
+    size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, off_t(written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += size_t(n);
+    }
+    return ::ftruncate(fd, off_t(content.size())) == 0;
+}
+
+enum class SpareOutcome { replaced, failed, cannot };
+
+// The replacement through the directory's kept spare: the new text goes into
+// the spare, and the spare and the file swap names. `cannot` when the host
+// cannot swap names; the file is then untouched.
+SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
+                                   uint8_t flags, uint16_t& error) {
+    SpareFiles& spares = session().machine.impl().spares;
+    const std::string key = std::to_string(loc.drive->generation()) + ":" + path.directory_text();
+    host::Fd fd;
+    std::string name;
+    if (const SpareFiles::Spare* kept = spares.find(key)) {
+        host::FileInfo info;
+        auto opened = host::open_spare_file(kept->dir.get(), kept->name, info);
+        // A program may have the old text open (the spare is the file it
+        // opened): that spare is left to it, and another made.
+        if (opened.ok() && !session().files.is_open(info.device, info.inode)) {
+            fd = std::move(*opened.value);
+            name = kept->name;
+        } else {
+            spares.remove(key);
+        }
+    }
+    if (!fd.valid()) {
+        auto made = host::create_spare_file(loc.dir.get());
+        if (!made.ok()) {
+            error = dos_error_of_errno(made.error, ERROR_ACCESS_DENIED);
+            return SpareOutcome::failed;
+        }
+        fd = std::move(made.value->fd);
+        name = made.value->name;
+        spares.keep(key, {loc.dir, name});
+    }
+    if (!write_all(fd.get(), content)) {
+        error = ERROR_WRITE_FAULT;
+        return SpareOutcome::failed;
+    }
+    host::set_fd_dos_flags(fd.get(), flags);
+    if (int err = host::exchange_children(loc.dir.get(), name, loc.dir.get(), loc.host_name)) {
+        spares.remove(key);
+        if (err == EINVAL) return SpareOutcome::cannot;
+        error = dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+        return SpareOutcome::failed;
+    }
+    return SpareOutcome::replaced;
+}
+
+}  // namespace
+
 uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
     LocateResult r = locate(path);
     if (!r.located) return r.error;
@@ -332,31 +400,35 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         return ERROR_SHARING_VIOLATION;
     // Old and new text are both on the disk for a moment.
     if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;
+    const uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
+    auto replaced = [&] {
+        d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
+        if (!loc.info) notify(EventKind::file_created, path.text());
+        return uint16_t(0);
+    };
+    if (loc.info) {
+        uint16_t error = 0;
+        switch (replace_through_spare(path, loc, content, flags, error)) {
+        case SpareOutcome::replaced: return replaced();
+        case SpareOutcome::failed: return error;
+        case SpareOutcome::cannot: break;
+        }
+    }
     auto spare = host::create_spare_file(loc.dir.get());
     if (!spare.ok()) return dos_error_of_errno(spare.error, ERROR_ACCESS_DENIED);
     const std::string temp = spare.value->name;
-    int fd = spare.value->fd.get();
-    size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            host::remove_child_file(loc.dir.get(), temp);
-            return ERROR_WRITE_FAULT;
-        }
-        written += size_t(n);
+    if (!write_all(spare.value->fd.get(), content)) {
+        host::remove_child_file(loc.dir.get(), temp);
+        return ERROR_WRITE_FAULT;
     }
-    uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
-    host::set_fd_dos_flags(fd, flags);
+    host::set_fd_dos_flags(spare.value->fd.get(), flags);
     // A new file takes a free name only: whatever took it meanwhile stays.
     auto place = loc.info ? host::replace_child : host::rename_child;
     if (int err = place(loc.dir.get(), temp, loc.dir.get(), loc.host_name)) {
         host::remove_child_file(loc.dir.get(), temp);
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }
-    d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
-    if (!loc.info) notify(EventKind::file_created, path.text());
-    return 0;
+    return replaced();
 }
 
 }  // namespace win16::kernel

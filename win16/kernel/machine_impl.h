@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kernel/drive.h"
+#include "kernel/spare_files.h"
 #include "win16/platform.h"
 
 namespace win16 {
@@ -15,6 +16,7 @@ struct Machine::Impl {
     std::array<std::unique_ptr<kernel::Drive>, 26> drives;
     // Seconds since the epoch, UTC; the session's clock replaces it.
     std::function<int64_t()> now;
+    kernel::SpareFiles spares;
 
     kernel::Drive* drive(char letter);
 };
