@@ -101,11 +101,12 @@ HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, boo
     return {std::move(owned), 0};
 }
 
-HostResult<FileInfo> stat_child(int dir, const std::string& name) {
+HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_flags) {
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
     if (!is_reachable(st)) return {std::nullopt, ENOENT};
     FileInfo info = info_from_stat(st);
+    if (!with_dos_flags) return {info, 0};
     // Through the directory's handle, and lgetxattr: the name's own entry,
     // never a link's target, without opening the child.
     char buf[32];
@@ -124,13 +125,17 @@ bool child_is_reachable(int dir, const std::string& name) {
     return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_reachable(st);
 }
 
-HostResult<FileInfo> stat_fd(int fd) {
+HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags) {
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     FileInfo info = info_from_stat(st);
-    char buf[32];
-    info.dos_flags = parse_dos_flags(buf, fgetxattr(fd, kDosAttribute, buf, sizeof buf - 1));
+    if (with_dos_flags) info.dos_flags = fd_dos_flags(fd);
     return {info, 0};
+}
+
+uint8_t fd_dos_flags(int fd) {
+    char buf[32];
+    return parse_dos_flags(buf, fgetxattr(fd, kDosAttribute, buf, sizeof buf - 1));
 }
 
 HostResult<std::vector<DirEntry>> list_directory(int dir) {

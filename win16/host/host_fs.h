@@ -66,8 +66,11 @@ HostResult<Fd> open_directory(const std::string& host_path);  // a drive's root
 HostResult<Fd> open_child_directory(int dir, const std::string& name);
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create,
                                bool truncate, bool exclusive_create);
-HostResult<FileInfo> stat_child(int dir, const std::string& name);
-HostResult<FileInfo> stat_fd(int fd);
+// dos_flags are read only when asked for: they cost a second look-up.
+HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_flags = true);
+HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags = true);
+// The hidden, system and archive bits alone.
+uint8_t fd_dos_flags(int fd);
 // Whether anything at all (a link included) has this name in the directory.
 bool child_name_taken(int dir, const std::string& name);
 // A directory, or a regular file with no other name: one that DOS may see

@@ -30,8 +30,8 @@ uint64_t fd_size(int fd) {
 // Space taken by a file of `bytes` bytes on a drive.
 int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
 
-LocateResult locate_existing(const DosPath& path) {
-    LocateResult r = locate(path);
+LocateResult locate_existing(const DosPath& path, bool with_dos_flags = false) {
+    LocateResult r = locate(path, with_dos_flags);
     if (r.located && !r.located->info) return {std::nullopt, ERROR_FILE_NOT_FOUND};
     return r;
 }
@@ -83,7 +83,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
         host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
         if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
     }
-    auto info = host::stat_fd(fd.get());
+    auto info = host::stat_fd(fd.get(), false);
     OpenFileEntry entry;
     entry.fd = std::move(fd);
     entry.drive = path.drive;
@@ -106,8 +106,8 @@ uint16_t dos_close(int16_t handle) {
     auto entry = session().files.take(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (entry->written && check_handle_drive(*entry) == 0) {
-        auto info = host::stat_fd(entry->fd.get());
-        if (info.ok()) host::set_fd_dos_flags(entry->fd.get(), uint8_t(info.value->dos_flags | _A_ARCH));
+        const uint8_t flags = host::fd_dos_flags(entry->fd.get());
+        if (!(flags & _A_ARCH)) host::set_fd_dos_flags(entry->fd.get(), uint8_t(flags | _A_ARCH));
     }
     // A time set on the handle is the file's time, whatever was written after.
     if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
@@ -197,7 +197,7 @@ uint16_t dos_handle_time(int16_t handle, DosDateTime& out) {
     OpenFileEntry* entry = session().files.get(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (uint16_t err = check_handle_drive(*entry)) return err;
-    auto info = host::stat_fd(entry->fd.get());
+    auto info = host::stat_fd(entry->fd.get(), false);
     if (!info.ok()) return ERROR_INVALID_HANDLE;
     out = dos_time_of_utc(entry->pinned_mtime ? *entry->pinned_mtime : info.value->mtime);
     return 0;
@@ -287,7 +287,7 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
 
 uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
-    LocateResult r = locate_existing(path);
+    LocateResult r = locate_existing(path, true);
     if (!r.located) return r.error;
     attributes = attributes_of(*r.located->info);
     return 0;
@@ -388,7 +388,7 @@ SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, cons
 }  // namespace
 
 uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
-    LocateResult r = locate(path);
+    LocateResult r = locate(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     Drive& d = *loc.drive;

@@ -90,16 +90,16 @@ ParsedPath parse_dos_path(std::string_view text, TaskContext& context, PathUse u
     return {std::move(path), 0};
 }
 
-std::optional<FoundChild> find_child(int dir, std::string_view dos_name, bool with_info) {
+std::optional<FoundChild> find_child(int dir, std::string_view dos_name, ChildInfo wanted) {
     // Most host names are written as the DOS name itself (this platform makes
     // them so); only for the others is the directory listed. Where two host
     // names differ only in case, the one written as the DOS name wins.
     auto found = [&](const std::string& name) -> std::optional<FoundChild> {
-        if (!with_info) {
+        if (wanted == ChildInfo::none) {
             if (!host::child_is_reachable(dir, name)) return std::nullopt;  // links and devices stay hidden
             return FoundChild{name, {}};
         }
-        auto info = host::stat_child(dir, name);
+        auto info = host::stat_child(dir, name, wanted == ChildInfo::stat_and_dos_flags);
         if (!info.ok()) return std::nullopt;
         return FoundChild{name, *info.value};
     };
@@ -143,7 +143,7 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
             dir = std::move(kept);
             continue;
         }
-        auto name = find_child(dir.get(), path.parts[i], false);
+        auto name = find_child(dir.get(), path.parts[i], ChildInfo::none);
         if (!name) return {std::nullopt, ERROR_PATH_NOT_FOUND};
         auto child = host::open_child_directory(dir.get(), name->host_name);
         if (!child.ok()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
@@ -153,7 +153,7 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
     return {Located{}, 0};
 }
 
-LocateResult locate(const DosPath& path) {
+LocateResult locate(const DosPath& path, bool with_dos_flags) {
     DirHandle dir;
     size_t depth = path.parts.empty() ? 0 : path.parts.size() - 1;
     LocateResult result = walk(path, depth, dir);
@@ -168,7 +168,7 @@ LocateResult locate(const DosPath& path) {
         return result;
     }
     const std::string& last = path.parts.back();
-    if (auto child = find_child(dir.get(), last, true)) {
+    if (auto child = find_child(dir.get(), last, with_dos_flags ? ChildInfo::stat_and_dos_flags : ChildInfo::stat)) {
         loc.host_name = std::move(child->host_name);
         loc.info = child->info;
     } else {
