@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace win16::host {
 namespace {
@@ -160,20 +161,24 @@ HostResult<std::vector<DirEntry>> list_directory(int dir) {
 }
 
 HostResult<std::vector<std::string>> list_names(int dir) {
-    int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0) return {std::nullopt, errno};
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        int err = errno;
-        ::close(copy);
-        return {std::nullopt, err};
-    }
+    // Read through the handle itself, from the start: a handle of its own
+    // would cost an open, a close and a stream's set-up for every look-up
+    // that finds no name written as the DOS name.
+    if (::lseek(dir, 0, SEEK_SET) < 0) return {std::nullopt, errno};
     std::vector<std::string> names;
-    while (struct dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+        ssize_t got = ::getdents64(dir, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {std::nullopt, errno};
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
     }
-    closedir(d);
     std::sort(names.begin(), names.end());
     return {std::move(names), 0};
 }

@@ -79,6 +79,7 @@ bool child_is_reachable(int dir, const std::string& name);
 // What DOS may see only; links and other kinds are left out.
 HostResult<std::vector<DirEntry>> list_directory(int dir);
 // The names alone, in byte order, of whatever kind; cheaper for lookups.
+// Reads through `dir` itself, which must be a directory's own handle.
 HostResult<std::vector<std::string>> list_names(int dir);
 
 int make_child_directory(int dir, const std::string& name);  // 0 or errno
