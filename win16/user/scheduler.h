@@ -95,7 +95,8 @@ public:
     RunOutcome run(uint64_t time_limit_ms);
 
     // On a task's thread.
-    void wait(Task& self, std::function<bool()> ready, uint32_t switch_to = 0);
+    // answer_due: a sender waiting for its answer, which comes soon.
+    void wait(Task& self, std::function<bool()> ready, uint32_t switch_to = 0, bool answer_due = false);
     void yield(Task& self);
     LRESULT send(Task& self, Task& receiver, SentMessage& message);
     // Ends every task (on the host thread).
@@ -112,8 +113,8 @@ public:
 private:
     void task_main(Task* task);
     void give_baton(uint32_t to);
-    void wait_for_baton(uint32_t id);
-    void pass_baton(uint32_t from, uint32_t to);
+    void wait_for_baton(uint32_t id, bool answer_due = false);
+    void pass_baton(uint32_t from, uint32_t to, bool answer_due = false);
     Task* pick_runnable(bool& only_yielding);
     // The turn between tasks, on whichever thread holds the baton: the next
     // task to run, after the driver's input or the simulated clock's move
