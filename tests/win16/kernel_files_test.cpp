@@ -144,6 +144,8 @@ TEST_F(Files, ReadOnlyAndHiddenFiles) {
     EXPECT_EQ(machine_.read("C:\\TEMP\\RO.TXT"), "keep");
 
     ASSERT_EQ(_dos_setfileattr("C:\\TEMP\\RO.TXT", _A_NORMAL), 0u);
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\RO.TXT", &attr), 0u);
+    EXPECT_EQ(attr, 0u);
     EXPECT_EQ(_unlink("C:\\TEMP\\RO.TXT"), 0);
     EXPECT_NE(_dos_setfileattr("C:\\TEMP", _A_SUBDIR), 0u);
 }

@@ -182,6 +182,10 @@ TEST_F(Profiles, EachWriteReplacesTheWholeFileAndAnOpenHandleKeepsItsText) {
     EXPECT_EQ(std::string(buf, got), opened);
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), expected);
     EXPECT_EQ(get("s", "k6"), "v");
+    // A shorter text leaves nothing of the longer one it replaces.
+    ASSERT_TRUE(WritePrivateProfileString("s", nullptr, nullptr, "TEST.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("t", "k", "v", "TEST.INI"));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), "[t]\r\nk=v\r\n");
 
     // A directory whose profile was written and deleted is empty to DOS, and removed.
     ASSERT_EQ(_mkdir("C:\\TEMP\\SUB"), 0);

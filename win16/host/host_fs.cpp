@@ -84,8 +84,10 @@ HostResult<Fd> open_child_directory(int dir, const std::string& name) {
 }
 
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create, bool truncate,
-                               bool exclusive_create) {
-    // No O_TRUNC: the file is emptied only once it is known to be one DOS may see.
+                               bool exclusive_create, FileInfo* info) {
+    // No O_TRUNC: the file is emptied only once it is known to be one DOS may
+    // see. O_NONBLOCK keeps the open of a FIFO from waiting for a peer; on the
+    // regular file that alone is kept it changes nothing, so it stays.
     int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     if (exclusive_create) flags |= O_EXCL;
@@ -96,9 +98,11 @@ HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, boo
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     if (!S_ISREG(st.st_mode)) return {std::nullopt, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
     if (!is_reachable(st)) return {std::nullopt, ELOOP};
-    if (truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
-    // Reads and writes of a regular file block as usual.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (truncate && st.st_size != 0) {
+        if (::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
+        st.st_size = 0;
+    }
+    if (info) *info = info_from_stat(st);
     return {std::move(owned), 0};
 }
 
@@ -229,7 +233,6 @@ HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info)
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     if (!S_ISREG(st.st_mode) || !is_reachable(st)) return {std::nullopt, ELOOP};
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     info = info_from_stat(st);
     return {std::move(owned), 0};
 }

@@ -64,8 +64,9 @@ constexpr uint8_t kDosArchive = 0x20;
 
 HostResult<Fd> open_directory(const std::string& host_path);  // a drive's root
 HostResult<Fd> open_child_directory(int dir, const std::string& name);
+// `info`, when given, gets what the file is (its DOS bits left out).
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create,
-                               bool truncate, bool exclusive_create);
+                               bool truncate, bool exclusive_create, FileInfo* info = nullptr);
 // dos_flags are read only when asked for: they cost a second look-up.
 HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_flags = true);
 HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags = true);

@@ -73,8 +73,9 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
 
     bool creating = !loc.info;
     uint64_t old_size = loc.info ? loc.info->size : 0;
+    host::FileInfo opened_info;
     auto opened = host::open_child_file(loc.dir.get(), loc.host_name, wants_write || creating, creating,
-                                        request.truncate, creating);
+                                        request.truncate, creating, &opened_info);
     if (!opened.ok()) return {-1, dos_error_of_errno(opened.error, ERROR_ACCESS_DENIED)};
     host::Fd fd = std::move(*opened.value);
     if (request.truncate && old_size) d.add_used_clusters(-clusters(d, old_size));
@@ -83,7 +84,6 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
         host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
         if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
     }
-    auto info = host::stat_fd(fd.get(), false);
     OpenFileEntry entry;
     entry.fd = std::move(fd);
     entry.drive = path.drive;
@@ -92,8 +92,8 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.can_read = request.read || creating || request.truncate;
     entry.can_write = wants_write || creating;
     entry.share = uint16_t(request.share & 0x70);
-    entry.device = info.ok() ? info.value->device : 0;
-    entry.inode = info.ok() ? info.value->inode : 0;
+    entry.device = opened_info.device;
+    entry.inode = opened_info.inode;
     entry.written = request.truncate;
     entry.owner_task = task().task_id;
     int16_t handle = session().files.add(std::move(entry));
@@ -296,14 +296,19 @@ uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
 uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
     if (attributes & (_A_VOLID | _A_SUBDIR)) return ERROR_ACCESS_DENIED;
-    LocateResult r = locate_existing(path);
+    LocateResult r = locate_existing(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
-    // The other bits go first: once read-only, the file's owner may not change them.
-    if (host::set_child_dos_flags(loc.dir.get(), loc.host_name, uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH))))
+    // What is so already is left as it is: a copied file mostly keeps the
+    // bits it was made with. The other bits go first: once read-only, the
+    // file's owner may not change them.
+    const uint8_t flags = uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH));
+    if (loc.info->dos_flags != flags && host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
         return ERROR_ACCESS_DENIED;
-    if (host::set_child_writable(loc.dir.get(), loc.host_name, !(attributes & _A_RDONLY))) return ERROR_ACCESS_DENIED;
+    const bool writable = !(attributes & _A_RDONLY);
+    if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
+        return ERROR_ACCESS_DENIED;
     notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
     return 0;
 }
@@ -326,8 +331,9 @@ uint16_t dos_read_whole_file(const DosPath& path, std::string& out) {
 
 namespace {
 
-// Every byte of `content` at the start of the file, the file cut after it.
-bool write_all(int fd, const std::string& content) {
+// Every byte of `content` at the start of a file of `old_size` bytes, the
+// file cut after it.
+bool write_all(int fd, const std::string& content, uint64_t old_size) {
     size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, off_t(written));
@@ -335,7 +341,7 @@ bool write_all(int fd, const std::string& content) {
         if (n <= 0) return false;
         written += size_t(n);
     }
-    return ::ftruncate(fd, off_t(content.size())) == 0;
+    return old_size <= content.size() || ::ftruncate(fd, off_t(content.size())) == 0;
 }
 
 enum class SpareOutcome { replaced, failed, cannot };
@@ -349,6 +355,7 @@ SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, cons
     const std::string key = std::to_string(loc.drive->generation()) + ":" + path.directory_text();
     host::Fd fd;
     std::string name;
+    uint64_t spare_size = 0;
     if (const SpareFiles::Spare* kept = spares.find(key)) {
         host::FileInfo info;
         auto opened = host::open_spare_file(kept->dir.get(), kept->name, info);
@@ -357,6 +364,7 @@ SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, cons
         if (opened.ok() && !session().files.is_open(info.device, info.inode)) {
             fd = std::move(*opened.value);
             name = kept->name;
+            spare_size = info.size;
         } else {
             spares.remove(key);
         }
@@ -371,7 +379,7 @@ SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, cons
         name = made.value->name;
         spares.keep(key, {loc.dir, name});
     }
-    if (!write_all(fd.get(), content)) {
+    if (!write_all(fd.get(), content, spare_size)) {
         error = ERROR_WRITE_FAULT;
         return SpareOutcome::failed;
     }
@@ -417,7 +425,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     auto spare = host::create_spare_file(loc.dir.get());
     if (!spare.ok()) return dos_error_of_errno(spare.error, ERROR_ACCESS_DENIED);
     const std::string temp = spare.value->name;
-    if (!write_all(spare.value->fd.get(), content)) {
+    if (!write_all(spare.value->fd.get(), content, 0)) {
         host::remove_child_file(loc.dir.get(), temp);
         return ERROR_WRITE_FAULT;
     }
