@@ -12,11 +12,6 @@ namespace win16::user {
 namespace {
 
 constexpr int kSpinsBeforeSleep = 4000;
-// A sender waits this long for its answer before it sleeps: the receiver
-// may first have to be woken, which on a busy or virtual machine can take
-// longer than the short spin, and a sender that sleeps meanwhile turns each
-// answer of a burst (activation sends three messages) into two wake-ups.
-constexpr auto kReplySpin = std::chrono::microseconds(1000);
 
 inline void spin_pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -113,40 +108,29 @@ void Scheduler::give_baton(uint32_t to) {
     signal_of(to).notify_one();
 }
 
-void Scheduler::wait_for_baton(uint32_t id, bool answer_due) {
+void Scheduler::wait_for_baton(uint32_t id) {
     // Most turns come back within microseconds (a message sent and answered,
     // a poll): a short spin takes them without the host's sleep and wake-up.
-    // The giver's store releases what it wrote before it.
-    auto has_baton = [&] { return baton_.load(std::memory_order_acquire) == id; };
     for (int i = 0; i < kSpinsBeforeSleep; ++i) {
-        if (has_baton()) return;
+        // The giver's store releases what it wrote before it.
+        if (baton_.load(std::memory_order_acquire) == id) return;
         spin_pause();
         // The thread just woken for the baton may have been put on this
         // processor: it runs at once rather than after the spin.
         if (i % 64 == 63) std::this_thread::yield();
     }
-    if (answer_due) {
-        const auto until = std::chrono::steady_clock::now() + kReplySpin;
-        do {
-            for (int i = 0; i < 64; ++i) {
-                if (has_baton()) return;
-                spin_pause();
-            }
-            std::this_thread::yield();
-        } while (std::chrono::steady_clock::now() < until);
-    }
     std::unique_lock<std::mutex> lock(mutex_);
     signal_of(id).wait(lock, [&] { return baton_.load() == id; });
 }
 
-void Scheduler::pass_baton(uint32_t from, uint32_t to, bool answer_due) {
+void Scheduler::pass_baton(uint32_t from, uint32_t to) {
     give_baton(to);
-    wait_for_baton(from, answer_due);
+    wait_for_baton(from);
 }
 
 bool Scheduler::in_task_thread() const { return t_task != nullptr; }
 
-void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to, bool answer_due) {
+void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to) {
     auto can_go = [&self, &ready] { return self.terminate || !self.sent.empty() || ready(); };
     for (;;) {
         if (self.terminate) throw TaskTerminated{};
@@ -173,7 +157,7 @@ void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to
         }
         self.ready = can_go;
         self.state = Task::State::waiting;
-        pass_baton(self.id, switch_to ? switch_to : next_from_task(), answer_due);
+        pass_baton(self.id, switch_to ? switch_to : next_from_task());
         switch_to = 0;
         self.state = Task::State::running;
     }
@@ -213,7 +197,7 @@ LRESULT Scheduler::send(Task& self, Task& receiver, SentMessage& message) {
     message.sender = self.id;
     receiver.sent.push_back(&message);
     bool receiver_waits = receiver.state == Task::State::waiting || receiver.state == Task::State::yielding;
-    wait(self, [&message] { return message.done; }, receiver_waits ? receiver.id : 0, true);
+    wait(self, [&message] { return message.done; }, receiver_waits ? receiver.id : 0);
     return message.result;
 }
 

@@ -95,8 +95,7 @@ public:
     RunOutcome run(uint64_t time_limit_ms);
 
     // On a task's thread.
-    // answer_due: a sender waiting for its answer, which comes soon.
-    void wait(Task& self, std::function<bool()> ready, uint32_t switch_to = 0, bool answer_due = false);
+    void wait(Task& self, std::function<bool()> ready, uint32_t switch_to = 0);
     void yield(Task& self);
     LRESULT send(Task& self, Task& receiver, SentMessage& message);
     // Ends every task (on the host thread).
@@ -113,8 +112,8 @@ public:
 private:
     void task_main(Task* task);
     void give_baton(uint32_t to);
-    void wait_for_baton(uint32_t id, bool answer_due = false);
-    void pass_baton(uint32_t from, uint32_t to, bool answer_due = false);
+    void wait_for_baton(uint32_t id);
+    void pass_baton(uint32_t from, uint32_t to);
     Task* pick_runnable(bool& only_yielding);
     // The turn between tasks, on whichever thread holds the baton: the next
     // task to run, after the driver's input or the simulated clock's move
