@@ -121,16 +121,19 @@ uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) 
     if (!entry->can_read) return ERROR_ACCESS_DENIED;
     if (uint16_t err = check_handle_drive(*entry)) return err;
     auto* out = static_cast<uint8_t*>(buffer);
+    uint16_t error = 0;
     while (done < count) {
-        ssize_t n = ::read(entry->fd.get(), out + done, count - done);
+        ssize_t n = ::pread(entry->fd.get(), out + done, count - done, off_t(entry->position + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return ERROR_READ_FAULT;
+            error = ERROR_READ_FAULT;
+            break;
         }
         if (n == 0) break;
         done += uint32_t(n);
     }
-    return 0;
+    entry->position += done;
+    return error;
 }
 
 uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -141,29 +144,28 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     if (uint16_t err = check_handle_drive(*entry)) return err;
     Drive& d = *drive(entry->drive);
     int fd = entry->fd.get();
-    off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return ERROR_WRITE_FAULT;
+    const uint64_t position = entry->position;
     uint64_t old_size = fd_size(fd);
     entry->written = true;
     if (count == 0) {
         // A write of no bytes sets the file's length to the position.
-        if (::ftruncate(fd, position) != 0) return ERROR_WRITE_FAULT;
-        d.add_used_clusters(clusters(d, uint64_t(position)) - clusters(d, old_size));
+        if (::ftruncate(fd, off_t(position)) != 0) return ERROR_WRITE_FAULT;
+        d.add_used_clusters(clusters(d, position) - clusters(d, old_size));
         return 0;
     }
-    uint64_t end = uint64_t(position) + count;
+    uint64_t end = position + count;
     uint64_t new_size = end > old_size ? end : old_size;
     int64_t needed = clusters(d, new_size) - clusters(d, old_size);
     uint32_t allowed = count;
     if (needed > int64_t(d.free_clusters())) {
         // The disk fills up: DOS writes what fits and reports the short count.
         uint64_t room_end = uint64_t(clusters(d, old_size) + d.free_clusters()) * d.cluster_size();
-        allowed = room_end > uint64_t(position) ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
+        allowed = room_end > position ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     uint16_t error = 0;
     while (done < allowed) {
-        ssize_t n = ::write(fd, in + done, allowed - done);
+        ssize_t n = ::pwrite(fd, in + done, allowed - done, off_t(position + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno != ENOSPC) error = ERROR_WRITE_FAULT;
@@ -171,8 +173,9 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
         }
         done += uint32_t(n);
     }
+    entry->position += done;
     // Only this write can have grown the file since its size was taken.
-    const uint64_t written_end = uint64_t(position) + done;
+    const uint64_t written_end = position + done;
     d.add_used_clusters(clusters(d, std::max(old_size, written_end)) - clusters(d, old_size));
     return error;
 }
@@ -183,13 +186,13 @@ uint16_t dos_seek(int16_t handle, int64_t offset, int origin, int64_t& position)
     if (uint16_t err = check_handle_drive(*entry)) return err;
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) return ERROR_INVALID_FUNCTION;
-    off_t current = ::lseek(entry->fd.get(), 0, SEEK_CUR);
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : off_t(fd_size(entry->fd.get()));
-    int64_t target = int64_t(base) + offset;
+    const int64_t base = whence == SEEK_SET ? 0
+                         : whence == SEEK_CUR ? int64_t(entry->position)
+                                              : int64_t(fd_size(entry->fd.get()));
+    int64_t target = base + offset;
     if (target < 0 || target > 0x7FFFFFFF) return ERROR_INVALID_FUNCTION;
-    off_t result = ::lseek(entry->fd.get(), off_t(target), SEEK_SET);
-    if (result < 0) return ERROR_INVALID_FUNCTION;
-    position = result;
+    entry->position = uint64_t(target);
+    position = target;
     return 0;
 }
 

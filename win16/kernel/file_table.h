@@ -21,6 +21,9 @@ struct OpenFileEntry {
     uint64_t device = 0;
     uint64_t inode = 0;
     bool written = false;
+    // The handle's file pointer, kept here rather than in the host's: reads
+    // and writes then need no seek of their own.
+    uint64_t position = 0;
     std::optional<int64_t> pinned_mtime;  // set by _dos_setftime; kept at close
     uint32_t owner_task = 0;
 };
