@@ -89,6 +89,26 @@ TEST_F(Files, AZeroByteWriteSetsTheLength) {
     EXPECT_EQ(machine_.read("C:\\TEMP\\CUT.TXT"), "0123");
 }
 
+TEST_F(Files, TwoHandlesOnOneFileSeeEachOthersWrites) {
+    OFSTRUCT of;
+    HFILE first = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(first, HFILE_ERROR);
+    ASSERT_EQ(_lwrite(first, "0123456789", 10), 10u);
+    HFILE second = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(second, HFILE_ERROR);
+    EXPECT_EQ(_llseek(second, 0, 2), 10);
+    ASSERT_EQ(_lwrite(second, "abcdef", 6), 6u);
+    _lclose(second);
+    EXPECT_EQ(_llseek(first, 0, 2), 16);
+    ASSERT_EQ(_lwrite(first, "XY", 2), 2u);
+    EXPECT_EQ(_llseek(first, 0, 2), 18);
+    EXPECT_EQ(_llseek(first, 4, 0), 4);
+    ASSERT_EQ(_lwrite(first, "", 0), 0u);  // cuts the file at the pointer
+    EXPECT_EQ(_llseek(first, 0, 2), 4);
+    _lclose(first);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\TWO.TXT"), "0123");
+}
+
 TEST_F(Files, OpenFileSearchesTheWindowsDirectories) {
     machine_.write("C:\\WINDOWS\\SYSTEM\\FOUND.DLL", "dll");
     OFSTRUCT of;

@@ -27,6 +27,14 @@ uint64_t fd_size(int fd) {
     return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+// The size of a handle's file: its own record while no other handle has the
+// file open, else the host's.
+uint64_t handle_size(OpenFileEntry& entry) {
+    if (entry.others_open) return fd_size(entry.fd.get());
+    if (!entry.size) entry.size = fd_size(entry.fd.get());
+    return *entry.size;
+}
+
 // Space taken by a file of `bytes` bytes on a drive.
 int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
 
@@ -94,6 +102,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.share = uint16_t(request.share & 0x70);
     entry.device = opened_info.device;
     entry.inode = opened_info.inode;
+    entry.size = opened_info.size;
     entry.written = request.truncate;
     entry.owner_task = task().task_id;
     int16_t handle = session().files.add(std::move(entry));
@@ -145,11 +154,13 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     Drive& d = *drive(entry->drive);
     int fd = entry->fd.get();
     const uint64_t position = entry->position;
-    uint64_t old_size = fd_size(fd);
+    uint64_t old_size = handle_size(*entry);
     entry->written = true;
     if (count == 0) {
         // A write of no bytes sets the file's length to the position.
+        entry->size.reset();
         if (::ftruncate(fd, off_t(position)) != 0) return ERROR_WRITE_FAULT;
+        if (!entry->others_open) entry->size = position;
         d.add_used_clusters(clusters(d, position) - clusters(d, old_size));
         return 0;
     }
@@ -176,6 +187,7 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     entry->position += done;
     // Only this write can have grown the file since its size was taken.
     const uint64_t written_end = position + done;
+    if (entry->size) entry->size = std::max(old_size, written_end);
     d.add_used_clusters(clusters(d, std::max(old_size, written_end)) - clusters(d, old_size));
     return error;
 }
@@ -188,7 +200,7 @@ uint16_t dos_seek(int16_t handle, int64_t offset, int origin, int64_t& position)
     if (whence < 0) return ERROR_INVALID_FUNCTION;
     const int64_t base = whence == SEEK_SET ? 0
                          : whence == SEEK_CUR ? int64_t(entry->position)
-                                              : int64_t(fd_size(entry->fd.get()));
+                                              : int64_t(handle_size(*entry));
     int64_t target = base + offset;
     if (target < 0 || target > 0x7FFFFFFF) return ERROR_INVALID_FUNCTION;
     entry->position = uint64_t(target);
@@ -220,7 +232,7 @@ uint16_t dos_handle_size(int16_t handle, uint32_t& size) {
     OpenFileEntry* entry = session().files.get(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (uint16_t err = check_handle_drive(*entry)) return err;
-    size = uint32_t(fd_size(entry->fd.get()));
+    size = uint32_t(handle_size(*entry));
     return 0;
 }
 
