@@ -108,6 +108,9 @@ Tree read_tree(const fs::path& root, bool with_content) {
     if (!fs::exists(fs::symlink_status(root, ec))) return tree;
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+        // The platform's spares for profile writes are no files of the
+        // machine's: no DOS name reaches them, and they go with the machine.
+        if (it->path().filename().string().rfind(".~spare-", 0) == 0) continue;
         std::string rel = fs::relative(it->path(), root, ec).string();
         auto status = it->symlink_status(ec);
         if (fs::is_symlink(status)) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/temp_machine.h"
 
@@ -88,6 +89,26 @@ TEST_F(Files, AZeroByteWriteSetsTheLength) {
     EXPECT_EQ(machine_.read("C:\\TEMP\\CUT.TXT"), "0123");
 }
 
+TEST_F(Files, TwoHandlesOnOneFileSeeEachOthersWrites) {
+    OFSTRUCT of;
+    HFILE first = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_CREATE | OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(first, HFILE_ERROR);
+    ASSERT_EQ(_lwrite(first, "0123456789", 10), 10u);
+    HFILE second = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(second, HFILE_ERROR);
+    EXPECT_EQ(_llseek(second, 0, 2), 10);
+    ASSERT_EQ(_lwrite(second, "abcdef", 6), 6u);
+    _lclose(second);
+    EXPECT_EQ(_llseek(first, 0, 2), 16);
+    ASSERT_EQ(_lwrite(first, "XY", 2), 2u);
+    EXPECT_EQ(_llseek(first, 0, 2), 18);
+    EXPECT_EQ(_llseek(first, 4, 0), 4);
+    ASSERT_EQ(_lwrite(first, "", 0), 0u);  // cuts the file at the pointer
+    EXPECT_EQ(_llseek(first, 0, 2), 4);
+    _lclose(first);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\TWO.TXT"), "0123");
+}
+
 TEST_F(Files, OpenFileSearchesTheWindowsDirectories) {
     machine_.write("C:\\WINDOWS\\SYSTEM\\FOUND.DLL", "dll");
     OFSTRUCT of;
@@ -143,6 +164,8 @@ TEST_F(Files, ReadOnlyAndHiddenFiles) {
     EXPECT_EQ(machine_.read("C:\\TEMP\\RO.TXT"), "keep");
 
     ASSERT_EQ(_dos_setfileattr("C:\\TEMP\\RO.TXT", _A_NORMAL), 0u);
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\RO.TXT", &attr), 0u);
+    EXPECT_EQ(attr, 0u);
     EXPECT_EQ(_unlink("C:\\TEMP\\RO.TXT"), 0);
     EXPECT_NE(_dos_setfileattr("C:\\TEMP", _A_SUBDIR), 0u);
 }
@@ -234,6 +257,28 @@ TEST_F(Files, DirectoriesAndTheCurrentDirectory) {
     char drive[_MAX_DRIVE], dir[_MAX_DIR], name[_MAX_FNAME], ext[_MAX_EXT];
     _splitpath("C:\\WINDOWS\\WIN.INI", drive, dir, name, ext);
     EXPECT_STREQ(dir, "\\WINDOWS\\");
+}
+
+// Paths walk through directories the platform keeps open; renaming or
+// removing one must not leave a path finding the old place.
+TEST_F(Files, PathsFollowDirectoriesRenamedRemovedAndMadeAgain) {
+    OFSTRUCT of;
+    ASSERT_EQ(_mkdir("C:\\OLD"), 0);
+    ASSERT_EQ(_mkdir("C:\\OLD\\SUB"), 0);
+    _lclose(create_with("C:\\OLD\\SUB\\F.TXT", "f"));
+    EXPECT_GE(OpenFile("C:\\OLD\\SUB\\F.TXT", &of, OF_EXIST), 0);
+    ASSERT_EQ(_rename("C:\\OLD", "C:\\NEW"), 0);
+    EXPECT_EQ(OpenFile("C:\\OLD\\SUB\\F.TXT", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_GE(OpenFile("C:\\NEW\\SUB\\F.TXT", &of, OF_EXIST), 0);
+
+    ASSERT_EQ(_unlink("C:\\NEW\\SUB\\F.TXT"), 0);
+    ASSERT_EQ(_rmdir("C:\\NEW\\SUB"), 0);
+    ASSERT_EQ(_mkdir("C:\\NEW\\SUB"), 0);
+    HFILE h = create_with("C:\\NEW\\SUB\\G.TXT", "g");
+    ASSERT_NE(h, HFILE_ERROR);
+    _lclose(h);
+    EXPECT_EQ(machine_.read("C:\\NEW\\SUB\\G.TXT"), "g");
+    EXPECT_EQ(find_all("C:\\NEW\\SUB\\*.*", 0), (std::set<std::string>{"G.TXT"}));
 }
 
 class SmallDisk : public KernelTest {
@@ -471,6 +516,25 @@ TEST_F(Sandbox, AProfileWriteNeverWritesIntoAFileAlreadyThere) {
     lvtest::fs::create_symlink(outside_ / "SECRET.TXT", windows / ".~spare.tmp");
     EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Ada", "LVDEMO.INI"), TRUE);
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Ada\r\n");
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+    // Nor does a link put in the place of the spare that later writes reuse.
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Bea", "LVDEMO.INI"), TRUE);
+    std::vector<lvtest::fs::path> spares;
+    for (const auto& e : lvtest::fs::directory_iterator(windows)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(".~spare-", 0) == 0) spares.push_back(e.path());
+    }
+    ASSERT_EQ(spares.size(), 1u);
+    lvtest::fs::remove(spares[0]);
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", spares[0]);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Cy", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Cy\r\n");
+    EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
+    lvtest::fs::remove(spares[0]);
+    lvtest::fs::create_symlink(outside_ / "SECRET.TXT", spares[0]);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Di", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(WritePrivateProfileString("Demo", "Name", "Ed", "LVDEMO.INI"), TRUE);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\LVDEMO.INI"), "[Demo]\r\nName=Ed\r\n");
     EXPECT_EQ(host_text(outside_ / "SECRET.TXT"), "secret");
 }
 

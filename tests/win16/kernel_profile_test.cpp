@@ -2,7 +2,10 @@
 #include <win16/dosrt.h>
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/task_test.h"
 #include "support/temp_machine.h"
@@ -150,6 +153,72 @@ TEST_F(Profiles, WinIniIsCachedUntilFlushed) {
     reboot();
     EXPECT_EQ(GetProfileString("windows", "load", "", buf, sizeof buf), 9);
     EXPECT_NE(machine_.read("C:\\WINDOWS\\WIN.INI").find("load=clock.exe\r\n"), std::string::npos);
+}
+
+// Hidden host files of a directory: what profile writes may leave there.
+std::vector<std::string> dot_files(const lvtest::fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : lvtest::fs::directory_iterator(dir))
+        if (e.path().filename().string().front() == '.') out.push_back(e.path().filename().string());
+    return out;
+}
+
+TEST_F(Profiles, EachWriteReplacesTheWholeFileAndAnOpenHandleKeepsItsText) {
+    std::string expected = "[s]\r\n";
+    for (int i = 1; i <= 3; ++i) {
+        std::string key = "k" + std::to_string(i);
+        ASSERT_TRUE(WritePrivateProfileString("s", key.c_str(), "v", "TEST.INI"));
+        expected += key + "=v\r\n";
+        EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), expected);
+    }
+    // A program reading the file meanwhile goes on reading the text it opened.
+    OFSTRUCT of;
+    HFILE h = OpenFile("C:\\WINDOWS\\TEST.INI", &of, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    const std::string opened = expected;
+    for (int i = 4; i <= 6; ++i) {
+        std::string key = "k" + std::to_string(i);
+        ASSERT_TRUE(WritePrivateProfileString("s", key.c_str(), "v", "TEST.INI"));
+        expected += key + "=v\r\n";
+    }
+    char buf[256] = {};
+    UINT got = _lread(h, buf, sizeof buf);
+    _lclose(h);
+    EXPECT_EQ(std::string(buf, got), opened);
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), expected);
+    EXPECT_EQ(get("s", "k6"), "v");
+    // A shorter text leaves nothing of the longer one it replaces.
+    ASSERT_TRUE(WritePrivateProfileString("s", nullptr, nullptr, "TEST.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("t", "k", "v", "TEST.INI"));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), "[t]\r\nk=v\r\n");
+
+    // A directory whose profile was written and deleted is empty to DOS, and removed.
+    ASSERT_EQ(_mkdir("C:\\TEMP\\SUB"), 0);
+    for (const char* value : {"1", "2", "3"}) ASSERT_TRUE(WritePrivateProfileString("s", "k", value, "C:\\TEMP\\SUB\\X.INI"));
+    ASSERT_EQ(_unlink("C:\\TEMP\\SUB\\X.INI"), 0);
+    EXPECT_EQ(_rmdir("C:\\TEMP\\SUB"), 0);
+}
+
+TEST_F(Profiles, NothingIsLeftBesideTheProfilesOnceTheMachineIsGone) {
+    lvtest::TempDir dir;
+    auto made = machine::create_machine((dir.path() / "m").string(), {});
+    ASSERT_TRUE(made);
+    lvtest::fs::path windows = dir.path() / "m" / "drive_c" / "WINDOWS";
+    ASSERT_TRUE(lvtest::fs::is_directory(windows));
+    const auto before = dot_files(windows);
+    {
+        auto other = win16::Machine::create(made.value());
+        ASSERT_TRUE(other);
+        for (int boot = 0; boot < 2; ++boot) {
+            win16::Session session(*other.value());
+            win16::SessionBinding bind(session);
+            for (const char* value : {"1", "2", "3"}) EXPECT_TRUE(WritePrivateProfileString("s", "k", value, "OTHER.INI"));
+            EXPECT_TRUE(WriteProfileString("s", "k", "v"));
+        }
+    }
+    EXPECT_EQ(dot_files(windows), before);
+    std::ifstream in(windows / "OTHER.INI", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[s]\r\nk=3\r\n");
 }
 
 class SmallDiskProfiles : public Profiles {

@@ -4,8 +4,10 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 namespace win16::gdi {
 namespace {
@@ -45,6 +47,8 @@ uint32_t unicode_of(uint8_t c) {
 
 }  // namespace
 
+// FreeType's library, with the lock that every call into it takes: faces
+// are shared by sessions, which may run on several threads at once.
 class FontLibrary {
 public:
     FontLibrary() {
@@ -56,6 +60,7 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
+    // With mutex held.
     FT_Face open(const FontRequest& request) {
         if (!library_) return nullptr;
         const std::string path = std::string(LV_FONT_DIR) + "/" + file_name(request.typeface, request.bold, request.italic);
@@ -68,63 +73,95 @@ public:
         return face;
     }
 
+    std::mutex mutex;
+
 private:
     FT_Library library_ = nullptr;
 };
 
-void RenderedFont::FaceDeleter::operator()(void* face) const { FT_Done_Face(static_cast<FT_Face>(face)); }
-
-RenderedFont::RenderedFont(std::shared_ptr<FontLibrary> library, const FontRequest& request)
-    : library_(std::move(library)), face_(library_->open(request)), pixels_per_em_(request.pixels_per_em) {
-    compute_metrics(request);
-}
-
-RenderedFont::~RenderedFont() {
-    // The face goes before the library that made it.
-    face_.reset();
-}
-
-const Glyph& RenderedFont::glyph(uint8_t ansi) const {
-    auto& slot = glyphs_[ansi];
-    if (slot) return *slot;
-    slot = std::make_unique<Glyph>();
-    auto face = static_cast<FT_Face>(face_.get());
-    if (!face) {
-        slot->advance = (pixels_per_em_ + 1) / 2;
-        return *slot;
+class FontFace {
+public:
+    // With the library's mutex held.
+    FontFace(std::shared_ptr<FontLibrary> library, const FontRequest& request)
+        : library_(std::move(library)), face_(library_->open(request)), pixels_per_em_(request.pixels_per_em) {
+        measure_advances();
+        compute_metrics(request);
     }
-    const uint32_t code = unicode_of(ansi);
-    const FT_UInt index = code ? FT_Get_Char_Index(face, code) : 0;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return *slot;
-    const FT_GlyphSlot g = face->glyph;
-    slot->advance = int((g->advance.x + 32) >> 6);
-    const FT_Bitmap& bm = g->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return *slot;
-    slot->left = g->bitmap_left;
-    slot->top = g->bitmap_top;
-    slot->width = int(bm.width);
-    slot->height = int(bm.rows);
-    for (int y = 0; y < slot->height; ++y) {
-        const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
-        for (int x = 0; x < slot->width; ++x)
-            if ((row[x >> 3] >> (7 - (x & 7))) & 1) slot->dots.push_back({int16_t(x), int16_t(y)});
+    ~FontFace() {
+        std::lock_guard<std::mutex> lock(library_->mutex);
+        for (auto& g : glyphs_) delete g.load(std::memory_order_relaxed);
+        if (face_) FT_Done_Face(face_);
     }
-    return *slot;
-}
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
 
-void Glyph::compute_offsets(int stride) const {
-    offsets_.clear();
-    for (const Dot d : dots) offsets_.push_back(int32_t(d.y) * stride + d.x);
-    offsets_stride_ = stride;
-}
+    const TEXTMETRIC& metrics() const { return metrics_; }
+    const std::array<int16_t, 256>& advances() const { return advances_; }
+    bool available() const { return face_ != nullptr; }
 
-int RenderedFont::width(const char* text, int count) const {
-    int w = 0;
-    for (int i = 0; i < count; ++i) w += advance(uint8_t(text[i]));
-    return w;
-}
+    const Glyph& glyph(uint8_t ansi) const {
+        // Once made, a glyph never changes: only the first asking takes the lock.
+        if (const Glyph* made = glyphs_[ansi].load(std::memory_order_acquire)) return *made;
+        std::lock_guard<std::mutex> lock(library_->mutex);
+        if (const Glyph* made = glyphs_[ansi].load(std::memory_order_relaxed)) return *made;
+        auto rendered = std::make_unique<Glyph>(render(ansi));
+        glyphs_[ansi].store(rendered.get(), std::memory_order_release);
+        return *rendered.release();
+    }
 
-void RenderedFont::compute_metrics(const FontRequest& request) {
+private:
+    FT_UInt index_of(uint8_t ansi) const {
+        const uint32_t code = unicode_of(ansi);
+        return code ? FT_Get_Char_Index(face_, code) : 0;
+    }
+
+    // Every advance, hinted as drawn, without rendering a glyph: measuring
+    // wants them all, drawing only a few.
+    void measure_advances() {
+        for (int c = 0; c < 256; ++c) {
+            int16_t& advance = advances_[size_t(c)];
+            if (!face_) {
+                advance = int16_t((pixels_per_em_ + 1) / 2);
+            } else if (FT_Load_Glyph(face_, index_of(uint8_t(c)), FT_LOAD_TARGET_MONO) != 0) {
+                advance = 0;
+            } else {
+                advance = int16_t((face_->glyph->advance.x + 32) >> 6);
+            }
+        }
+    }
+
+    // With the library's mutex held.
+    Glyph render(uint8_t ansi) const {
+        Glyph out;
+        out.advance = advances_[ansi];
+        if (!face_) return out;
+        if (FT_Load_Glyph(face_, index_of(ansi), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return out;
+        const FT_GlyphSlot g = face_->glyph;
+        const FT_Bitmap& bm = g->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return out;
+        out.left = g->bitmap_left;
+        out.top = g->bitmap_top;
+        out.width = int(bm.width);
+        out.height = int(bm.rows);
+        for (int y = 0; y < out.height; ++y) {
+            const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+            for (int x = 0; x < out.width; ++x)
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1) out.dots.push_back({int16_t(x), int16_t(y)});
+        }
+        return out;
+    }
+
+    void compute_metrics(const FontRequest& request);
+
+    std::shared_ptr<FontLibrary> library_;
+    FT_Face face_;
+    int pixels_per_em_;
+    TEXTMETRIC metrics_{};
+    std::array<int16_t, 256> advances_{};
+    mutable std::array<std::atomic<const Glyph*>, 256> glyphs_{};
+};
+
+void FontFace::compute_metrics(const FontRequest& request) {
     TEXTMETRIC& tm = metrics_;
     const int ppem = request.pixels_per_em;
     tm.tmAscent = INT16(request.ascent ? request.ascent : scaled(kAscender, ppem));
@@ -135,11 +172,11 @@ void RenderedFont::compute_metrics(const FontRequest& request) {
     // The average over the letters, as the dialog manager's base units
     // want it: what a line of ordinary text takes per character.
     int letters = 0;
-    for (int c = 'a'; c <= 'z'; ++c) letters += advance(uint8_t(c));
-    for (int c = 'A'; c <= 'Z'; ++c) letters += advance(uint8_t(c));
+    for (int c = 'a'; c <= 'z'; ++c) letters += advances_[size_t(c)];
+    for (int c = 'A'; c <= 'Z'; ++c) letters += advances_[size_t(c)];
     tm.tmAveCharWidth = INT16((letters / 26 + 1) / 2);
     int widest = 0;
-    for (int c = 0x20; c <= 0xFF; ++c) widest = std::max(widest, advance(uint8_t(c)));
+    for (int c = 0x20; c <= 0xFF; ++c) widest = std::max<int>(widest, advances_[size_t(c)]);
     tm.tmMaxCharWidth = INT16(widest);
     tm.tmWeight = INT16(request.bold ? FW_BOLD : FW_NORMAL);
     tm.tmItalic = request.italic ? 1 : 0;
@@ -154,12 +191,55 @@ void RenderedFont::compute_metrics(const FontRequest& request) {
     tm.tmDigitizedAspectY = 96;
 }
 
-FontEngine::FontEngine() : library_(std::make_shared<FontLibrary>()) {}
+namespace {
+
+// The faces of the process, kept for its life: every boot of every session
+// asks for the same few, and opening a face and measuring its glyphs costs
+// more than the rest of a boot's GDI together.
+std::shared_ptr<const FontFace> shared_face(const FontRequest& request) {
+    static const auto library = std::make_shared<FontLibrary>();
+    static std::map<FontRequest, std::shared_ptr<const FontFace>> faces;
+    std::lock_guard<std::mutex> lock(library->mutex);
+    auto& face = faces[request];
+    if (!face) face = std::make_shared<const FontFace>(library, request);
+    return face;
+}
+
+}  // namespace
+
+RenderedFont::RenderedFont(std::shared_ptr<const FontFace> face)
+    : face_(std::move(face)), advances_(face_->advances()) {}
+
+RenderedFont::~RenderedFont() = default;
+
+const TEXTMETRIC& RenderedFont::metrics() const { return face_->metrics(); }
+
+const Glyph& RenderedFont::glyph(uint8_t ansi) const { return face_->glyph(ansi); }
+
+bool RenderedFont::available() const { return face_->available(); }
+
+const std::vector<int32_t>& RenderedFont::offsets(uint8_t ansi, int stride) const {
+    Offsets& o = offsets_[ansi];
+    if (o.stride != stride) {
+        o.offsets.clear();
+        for (const Glyph::Dot d : glyph(ansi).dots) o.offsets.push_back(int32_t(d.y) * stride + d.x);
+        o.stride = stride;
+    }
+    return o.offsets;
+}
+
+int RenderedFont::width(const char* text, int count) const {
+    int w = 0;
+    for (int i = 0; i < count; ++i) w += advance(uint8_t(text[i]));
+    return w;
+}
+
+FontEngine::FontEngine() = default;
 FontEngine::~FontEngine() = default;
 
 std::shared_ptr<const RenderedFont> FontEngine::get(const FontRequest& request) {
     auto& font = fonts_[request];
-    if (!font) font = std::make_shared<RenderedFont>(library_, request);
+    if (!font) font = std::make_shared<RenderedFont>(shared_face(request));
     return font;
 }
 

@@ -44,56 +44,47 @@ struct Glyph {
         int16_t x, y;
     };
     std::vector<Dot> dots;
-
-    // The dots as offsets into rows `stride` pixels apart, worked out for the
-    // surface drawn on last (the screen, nearly always).
-    const std::vector<int32_t>& offsets(int stride) const {
-        if (stride != offsets_stride_) compute_offsets(stride);
-        return offsets_;
-    }
-
-private:
-    void compute_offsets(int stride) const;
-
-    mutable int offsets_stride_ = 0;
-    mutable std::vector<int32_t> offsets_;
 };
 
-class FontLibrary;
+// A face at one size, with its metrics and glyphs: made once in the process
+// and shared by every session, since nothing in it changes once made (a
+// glyph is rendered when first needed, the same whichever session asks).
+class FontFace;
 
-// A face at one size: metrics and the 256 ANSI characters' glyphs, each
-// rendered when first needed.
+// A session's font: the shared face, and what drawing on the session's
+// surfaces works out from its glyphs.
 class RenderedFont {
 public:
-    RenderedFont(std::shared_ptr<FontLibrary> library, const FontRequest& request);
+    explicit RenderedFont(std::shared_ptr<const FontFace> face);
     ~RenderedFont();
     RenderedFont(const RenderedFont&) = delete;
     RenderedFont& operator=(const RenderedFont&) = delete;
 
     // Metrics without the LOGFONT's underline and strike-out, which the
     // font object adds.
-    const TEXTMETRIC& metrics() const { return metrics_; }
+    const TEXTMETRIC& metrics() const;
     const Glyph& glyph(uint8_t ansi) const;
-    int advance(uint8_t ansi) const { return glyph(ansi).advance; }
+    int advance(uint8_t ansi) const { return advances_[ansi]; }
     int width(const char* text, int count) const;
     // False when the font file could not be read: text then draws nothing
     // but still measures.
-    bool available() const { return face_ != nullptr; }
+    bool available() const;
+    // A glyph's dots as offsets into rows `stride` pixels apart, worked out
+    // for the surface drawn on last (the screen, nearly always).
+    const std::vector<int32_t>& offsets(uint8_t ansi, int stride) const;
 
 private:
-    struct FaceDeleter {
-        void operator()(void* face) const;
+    struct Offsets {
+        int stride = 0;
+        std::vector<int32_t> offsets;
     };
-    void compute_metrics(const FontRequest& request);
 
-    std::shared_ptr<FontLibrary> library_;
-    std::unique_ptr<void, FaceDeleter> face_;  // FT_Face
-    int pixels_per_em_;
-    TEXTMETRIC metrics_{};
-    mutable std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    std::shared_ptr<const FontFace> face_;
+    std::array<int16_t, 256> advances_;  // the face's, at hand for measuring
+    mutable std::array<Offsets, 256> offsets_;
 };
 
-// The session's FreeType library and its fonts, one per request.
+// The session's fonts, one per request, over the process's faces.
 class FontEngine {
 public:
     FontEngine();
@@ -101,7 +92,6 @@ public:
     std::shared_ptr<const RenderedFont> get(const FontRequest& request);
 
 private:
-    std::shared_ptr<FontLibrary> library_;
     std::map<FontRequest, std::shared_ptr<const RenderedFont>> fonts_;
 };
 

@@ -8,7 +8,8 @@ bool inside(const Box& inner, const Box& outer) {
            inner.bottom <= outer.bottom;
 }
 
-void draw_glyph(const Target& target, const Glyph& g, int pen_x, int baseline, Pixel colour) {
+void draw_glyph(const Target& target, const RenderedFont& font, uint8_t ansi, int pen_x, int baseline, Pixel colour) {
+    const Glyph& g = font.glyph(ansi);
     if (g.dots.empty()) return;
     const Box box{pen_x + g.left, baseline - g.top, pen_x + g.left + g.width, baseline - g.top + g.height};
     const Surface& s = target.surface;
@@ -18,7 +19,7 @@ void draw_glyph(const Target& target, const Glyph& g, int pen_x, int baseline, P
         if (r.empty()) continue;
         if (inside(box, c)) {
             Pixel* const origin = s.row(box.top) + box.left;
-            for (const int32_t offset : g.offsets(s.width)) origin[offset] = colour;
+            for (const int32_t offset : font.offsets(ansi, s.width)) origin[offset] = colour;
             continue;
         }
         for (const Glyph::Dot d : g.dots)
@@ -48,9 +49,9 @@ int draw_text_run(Target& target, const Font& font, int x, int y, const char* te
     const int baseline = top + tm.tmAscent;
     int pen = left;
     for (int i = 0; i < count; ++i) {
-        const Glyph& g = rendered.glyph(uint8_t(text[i]));
-        draw_glyph(target, g, pen, baseline, colour);
-        pen += g.advance;
+        const uint8_t ansi = uint8_t(text[i]);
+        draw_glyph(target, rendered, ansi, pen, baseline, colour);
+        pen += rendered.advance(ansi);
     }
     if (tm.tmUnderlined) draw_underline(target, font, x, y, width);
     if (tm.tmStruckOut) {

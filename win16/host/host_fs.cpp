@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace win16::host {
 namespace {
@@ -38,12 +39,6 @@ uint8_t parse_dos_flags(const char* text, ssize_t len) {
     unsigned value = 0;
     if (std::sscanf(s.c_str(), "0x%x", &value) != 1 && std::sscanf(s.c_str(), "%u", &value) != 1) return 0;
     return uint8_t(value & (kDosHidden | kDosSystem | kDosArchive));
-}
-
-uint8_t read_dos_flags(const std::string& path) {
-    char buf[32];
-    ssize_t len = getxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1);
-    return parse_dos_flags(buf, len);
 }
 
 // DOS has no links of any kind. A regular file with a second name may be
@@ -89,8 +84,10 @@ HostResult<Fd> open_child_directory(int dir, const std::string& name) {
 }
 
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create, bool truncate,
-                               bool exclusive_create) {
-    // No O_TRUNC: the file is emptied only once it is known to be one DOS may see.
+                               bool exclusive_create, FileInfo* info) {
+    // No O_TRUNC: the file is emptied only once it is known to be one DOS may
+    // see. O_NONBLOCK keeps the open of a FIFO from waiting for a peer; on the
+    // regular file that alone is kept it changes nothing, so it stays.
     int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     if (exclusive_create) flags |= O_EXCL;
@@ -101,19 +98,25 @@ HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, boo
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     if (!S_ISREG(st.st_mode)) return {std::nullopt, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
     if (!is_reachable(st)) return {std::nullopt, ELOOP};
-    if (truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
-    // Reads and writes of a regular file block as usual.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (truncate && st.st_size != 0) {
+        if (::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
+        st.st_size = 0;
+    }
+    if (info) *info = info_from_stat(st);
     return {std::move(owned), 0};
 }
 
-HostResult<FileInfo> stat_child(int dir, const std::string& name) {
+HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_flags) {
     struct stat st;
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
     if (!is_reachable(st)) return {std::nullopt, ENOENT};
     FileInfo info = info_from_stat(st);
-    auto child = open_child_path(dir, name);
-    if (child.ok()) info.dos_flags = read_dos_flags(proc_path(child.value->get()));
+    if (!with_dos_flags) return {info, 0};
+    // Through the directory's handle, and lgetxattr: the name's own entry,
+    // never a link's target, without opening the child.
+    char buf[32];
+    const std::string path = proc_path(dir) + "/" + name;
+    info.dos_flags = parse_dos_flags(buf, lgetxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1));
     return {info, 0};
 }
 
@@ -127,13 +130,17 @@ bool child_is_reachable(int dir, const std::string& name) {
     return fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && is_reachable(st);
 }
 
-HostResult<FileInfo> stat_fd(int fd) {
+HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags) {
     struct stat st;
     if (fstat(fd, &st) != 0) return {std::nullopt, errno};
     FileInfo info = info_from_stat(st);
-    char buf[32];
-    info.dos_flags = parse_dos_flags(buf, fgetxattr(fd, kDosAttribute, buf, sizeof buf - 1));
+    if (with_dos_flags) info.dos_flags = fd_dos_flags(fd);
     return {info, 0};
+}
+
+uint8_t fd_dos_flags(int fd) {
+    char buf[32];
+    return parse_dos_flags(buf, fgetxattr(fd, kDosAttribute, buf, sizeof buf - 1));
 }
 
 HostResult<std::vector<DirEntry>> list_directory(int dir) {
@@ -158,20 +165,24 @@ HostResult<std::vector<DirEntry>> list_directory(int dir) {
 }
 
 HostResult<std::vector<std::string>> list_names(int dir) {
-    int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0) return {std::nullopt, errno};
-    DIR* d = fdopendir(copy);
-    if (!d) {
-        int err = errno;
-        ::close(copy);
-        return {std::nullopt, err};
-    }
+    // Read through the handle itself, from the start: a handle of its own
+    // would cost an open, a close and a stream's set-up for every look-up
+    // that finds no name written as the DOS name.
+    if (::lseek(dir, 0, SEEK_SET) < 0) return {std::nullopt, errno};
     std::vector<std::string> names;
-    while (struct dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+        ssize_t got = ::getdents64(dir, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {std::nullopt, errno};
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
     }
-    closedir(d);
     std::sort(names.begin(), names.end());
     return {std::move(names), 0};
 }
@@ -213,6 +224,21 @@ HostResult<SpareFile> create_spare_file(int dir) {
         if (errno != EEXIST) return {std::nullopt, errno};
     }
     return {std::nullopt, EEXIST};
+}
+
+HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info) {
+    int fd = openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {std::nullopt, errno};
+    Fd owned(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {std::nullopt, errno};
+    if (!S_ISREG(st.st_mode) || !is_reachable(st)) return {std::nullopt, ELOOP};
+    info = info_from_stat(st);
+    return {std::move(owned), 0};
+}
+
+int exchange_children(int dir_a, const std::string& a, int dir_b, const std::string& b) {
+    return renameat2(dir_a, a.c_str(), dir_b, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
 int set_child_writable(int dir, const std::string& name, bool writable) {

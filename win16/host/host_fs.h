@@ -64,10 +64,14 @@ constexpr uint8_t kDosArchive = 0x20;
 
 HostResult<Fd> open_directory(const std::string& host_path);  // a drive's root
 HostResult<Fd> open_child_directory(int dir, const std::string& name);
+// `info`, when given, gets what the file is (its DOS bits left out).
 HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, bool create,
-                               bool truncate, bool exclusive_create);
-HostResult<FileInfo> stat_child(int dir, const std::string& name);
-HostResult<FileInfo> stat_fd(int fd);
+                               bool truncate, bool exclusive_create, FileInfo* info = nullptr);
+// dos_flags are read only when asked for: they cost a second look-up.
+HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_flags = true);
+HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags = true);
+// The hidden, system and archive bits alone.
+uint8_t fd_dos_flags(int fd);
 // Whether anything at all (a link included) has this name in the directory.
 bool child_name_taken(int dir, const std::string& name);
 // A directory, or a regular file with no other name: one that DOS may see
@@ -76,6 +80,7 @@ bool child_is_reachable(int dir, const std::string& name);
 // What DOS may see only; links and other kinds are left out.
 HostResult<std::vector<DirEntry>> list_directory(int dir);
 // The names alone, in byte order, of whatever kind; cheaper for lookups.
+// Reads through `dir` itself, which must be a directory's own handle.
 HostResult<std::vector<std::string>> list_names(int dir);
 
 int make_child_directory(int dir, const std::string& name);  // 0 or errno
@@ -94,6 +99,11 @@ struct SpareFile {
     std::string name;
 };
 HostResult<SpareFile> create_spare_file(int dir);
+// A spare file made before, opened for writing over: a regular file with no
+// other name, never a link. `info` gets its identity.
+HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info);
+// Swaps two names in one step; EINVAL where the file system cannot.
+int exchange_children(int dir_a, const std::string& a, int dir_b, const std::string& b);
 
 int set_child_writable(int dir, const std::string& name, bool writable);
 int set_child_dos_flags(int dir, const std::string& name, uint8_t flags);

@@ -28,11 +28,19 @@ uint64_t fd_size(int fd) {
     return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
+// The size of a handle's file: its own record while no other handle has the
+// file open, else the host's.
+uint64_t handle_size(OpenFileEntry& entry) {
+    if (entry.others_open) return fd_size(entry.fd.get());
+    if (!entry.size) entry.size = fd_size(entry.fd.get());
+    return *entry.size;
+}
+
 // Space taken by a file of `bytes` bytes on a drive.
 int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
 
-LocateResult locate_existing(const DosPath& path) {
-    LocateResult r = locate(path);
+LocateResult locate_existing(const DosPath& path, bool with_dos_flags = false) {
+    LocateResult r = locate(path, with_dos_flags);
     if (r.located && !r.located->info) return {std::nullopt, ERROR_FILE_NOT_FOUND};
     return r;
 }
@@ -74,8 +82,9 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
 
     bool creating = !loc.info;
     uint64_t old_size = loc.info ? loc.info->size : 0;
+    host::FileInfo opened_info;
     auto opened = host::open_child_file(loc.dir.get(), loc.host_name, wants_write || creating, creating,
-                                        request.truncate, creating);
+                                        request.truncate, creating, &opened_info);
     if (!opened.ok()) return {-1, dos_error_of_errno(opened.error, ERROR_ACCESS_DENIED)};
     host::Fd fd = std::move(*opened.value);
     if (request.truncate && old_size) d.add_used_clusters(-clusters(d, old_size));
@@ -84,7 +93,6 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
         host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
         if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
     }
-    auto info = host::stat_fd(fd.get());
     OpenFileEntry entry;
     entry.fd = std::move(fd);
     entry.drive = path.drive;
@@ -93,8 +101,9 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.can_read = request.read || creating || request.truncate;
     entry.can_write = wants_write || creating;
     entry.share = uint16_t(request.share & 0x70);
-    entry.device = info.ok() ? info.value->device : 0;
-    entry.inode = info.ok() ? info.value->inode : 0;
+    entry.device = opened_info.device;
+    entry.inode = opened_info.inode;
+    entry.size = opened_info.size;
     entry.written = request.truncate;
     entry.owner_task = task().task_id;
     int16_t handle = session().files.add(std::move(entry));
@@ -110,8 +119,8 @@ uint16_t dos_close(int16_t handle) {
     auto entry = session().files.take(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (entry->written && check_handle_drive(*entry) == 0) {
-        auto info = host::stat_fd(entry->fd.get());
-        if (info.ok()) host::set_fd_dos_flags(entry->fd.get(), uint8_t(info.value->dos_flags | _A_ARCH));
+        const uint8_t flags = host::fd_dos_flags(entry->fd.get());
+        if (!(flags & _A_ARCH)) host::set_fd_dos_flags(entry->fd.get(), uint8_t(flags | _A_ARCH));
     }
     // A time set on the handle is the file's time, whatever was written after.
     if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
@@ -135,16 +144,19 @@ uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) 
         return ERROR_NOT_READY;
     }
     auto* out = static_cast<uint8_t*>(buffer);
+    uint16_t error = 0;
     while (done < count) {
-        ssize_t n = ::read(entry->fd.get(), out + done, count - done);
+        ssize_t n = ::pread(entry->fd.get(), out + done, count - done, off_t(entry->position + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return ERROR_READ_FAULT;
+            error = ERROR_READ_FAULT;
+            break;
         }
         if (n == 0) break;
         done += uint32_t(n);
     }
-    return 0;
+    entry->position += done;
+    return error;
 }
 
 uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -155,31 +167,32 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     if (uint16_t err = check_handle_drive(*entry)) return err;
     Drive& d = *drive(entry->drive);
     int fd = entry->fd.get();
-    off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return ERROR_WRITE_FAULT;
-    uint64_t old_size = fd_size(fd);
+    const uint64_t position = entry->position;
+    uint64_t old_size = handle_size(*entry);
     entry->written = true;
     if (count == 0) {
         // A write of no bytes sets the file's length to the position.
-        if (::ftruncate(fd, position) != 0) return ERROR_WRITE_FAULT;
-        d.add_used_clusters(clusters(d, uint64_t(position)) - clusters(d, old_size));
+        entry->size.reset();
+        if (::ftruncate(fd, off_t(position)) != 0) return ERROR_WRITE_FAULT;
+        if (!entry->others_open) entry->size = position;
+        d.add_used_clusters(clusters(d, position) - clusters(d, old_size));
         faults().changed();
         return 0;
     }
     if (faults().fills_before_write(entry->drive)) d.fill_up();
-    uint64_t end = uint64_t(position) + count;
+    uint64_t end = position + count;
     uint64_t new_size = end > old_size ? end : old_size;
     int64_t needed = clusters(d, new_size) - clusters(d, old_size);
     uint32_t allowed = count;
     if (needed > int64_t(d.free_clusters())) {
         // The disk fills up: DOS writes what fits and reports the short count.
         uint64_t room_end = uint64_t(clusters(d, old_size) + d.free_clusters()) * d.cluster_size();
-        allowed = room_end > uint64_t(position) ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
+        allowed = room_end > position ? uint32_t(std::min<uint64_t>(count, room_end - position)) : 0;
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     uint16_t error = 0;
     while (done < allowed) {
-        ssize_t n = ::write(fd, in + done, allowed - done);
+        ssize_t n = ::pwrite(fd, in + done, allowed - done, off_t(position + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno != ENOSPC) error = ERROR_WRITE_FAULT;
@@ -187,8 +200,10 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
         }
         done += uint32_t(n);
     }
+    entry->position += done;
     // Only this write can have grown the file since its size was taken.
-    const uint64_t written_end = uint64_t(position) + done;
+    const uint64_t written_end = position + done;
+    if (entry->size) entry->size = std::max(old_size, written_end);
     d.add_used_clusters(clusters(d, std::max(old_size, written_end)) - clusters(d, old_size));
     faults().changed();
     return error;
@@ -200,13 +215,13 @@ uint16_t dos_seek(int16_t handle, int64_t offset, int origin, int64_t& position)
     if (uint16_t err = check_handle_drive(*entry)) return err;
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) return ERROR_INVALID_FUNCTION;
-    off_t current = ::lseek(entry->fd.get(), 0, SEEK_CUR);
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : off_t(fd_size(entry->fd.get()));
-    int64_t target = int64_t(base) + offset;
+    const int64_t base = whence == SEEK_SET ? 0
+                         : whence == SEEK_CUR ? int64_t(entry->position)
+                                              : int64_t(handle_size(*entry));
+    int64_t target = base + offset;
     if (target < 0 || target > 0x7FFFFFFF) return ERROR_INVALID_FUNCTION;
-    off_t result = ::lseek(entry->fd.get(), off_t(target), SEEK_SET);
-    if (result < 0) return ERROR_INVALID_FUNCTION;
-    position = result;
+    entry->position = uint64_t(target);
+    position = target;
     return 0;
 }
 
@@ -214,7 +229,7 @@ uint16_t dos_handle_time(int16_t handle, DosDateTime& out) {
     OpenFileEntry* entry = session().files.get(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (uint16_t err = check_handle_drive(*entry)) return err;
-    auto info = host::stat_fd(entry->fd.get());
+    auto info = host::stat_fd(entry->fd.get(), false);
     if (!info.ok()) return ERROR_INVALID_HANDLE;
     out = dos_time_of_utc(entry->pinned_mtime ? *entry->pinned_mtime : info.value->mtime);
     return 0;
@@ -234,7 +249,7 @@ uint16_t dos_handle_size(int16_t handle, uint32_t& size) {
     OpenFileEntry* entry = session().files.get(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (uint16_t err = check_handle_drive(*entry)) return err;
-    size = uint32_t(fd_size(entry->fd.get()));
+    size = uint32_t(handle_size(*entry));
     return 0;
 }
 
@@ -277,7 +292,10 @@ uint16_t dos_remove_directory(const DosPath& path) {
     TaskContext& ctx = task();
     if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
         return ERROR_CURRENT_DIRECTORY;
+    // A spare kept in it would keep it from being empty on the host.
+    session().machine.impl().spares.remove_all();
     if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    session().directories.forget_all();
     loc.drive->add_used_clusters(-1);
     faults().changed();
     return 0;
@@ -294,13 +312,19 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
     if (int err = host::rename_child(a.located->dir.get(), a.located->host_name, b.located->dir.get(),
                                      b.located->host_name))
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    // The handles kept of the directory and of those below it would still
+    // find them at their new place.
+    if (a.located->info->is_dir) {
+        session().directories.forget_all();
+        session().machine.impl().spares.remove_all();
+    }
     faults().changed();
     return 0;
 }
 
 uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
-    LocateResult r = locate_existing(path);
+    LocateResult r = locate_existing(path, true);
     if (!r.located) return r.error;
     attributes = attributes_of(*r.located->info);
     return 0;
@@ -309,14 +333,19 @@ uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
 uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
     if (attributes & (_A_VOLID | _A_SUBDIR)) return ERROR_ACCESS_DENIED;
-    LocateResult r = locate_existing(path);
+    LocateResult r = locate_existing(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
-    // The other bits go first: once read-only, the file's owner may not change them.
-    if (host::set_child_dos_flags(loc.dir.get(), loc.host_name, uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH))))
+    // What is so already is left as it is: a copied file mostly keeps the
+    // bits it was made with. The other bits go first: once read-only, the
+    // file's owner may not change them.
+    const uint8_t flags = uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH));
+    if (loc.info->dos_flags != flags && host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
         return ERROR_ACCESS_DENIED;
-    if (host::set_child_writable(loc.dir.get(), loc.host_name, !(attributes & _A_RDONLY))) return ERROR_ACCESS_DENIED;
+    const bool writable = !(attributes & _A_RDONLY);
+    if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
+        return ERROR_ACCESS_DENIED;
     notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
     faults().changed();
     return 0;
@@ -338,8 +367,75 @@ uint16_t dos_read_whole_file(const DosPath& path, std::string& out) {
     return err;
 }
 
+namespace {
+
+// Every byte of `content` at the start of a file of `old_size` bytes, the
+// file cut after it.
+bool write_all(int fd, const std::string& content, uint64_t old_size) {
+    size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, off_t(written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += size_t(n);
+    }
+    return old_size <= content.size() || ::ftruncate(fd, off_t(content.size())) == 0;
+}
+
+enum class SpareOutcome { replaced, failed, cannot };
+
+// The replacement through the directory's kept spare: the new text goes into
+// the spare, and the spare and the file swap names. `cannot` when the host
+// cannot swap names; the file is then untouched.
+SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
+                                   uint8_t flags, uint16_t& error) {
+    SpareFiles& spares = session().machine.impl().spares;
+    const std::string key = std::to_string(loc.drive->generation()) + ":" + path.directory_text();
+    host::Fd fd;
+    std::string name;
+    uint64_t spare_size = 0;
+    if (const SpareFiles::Spare* kept = spares.find(key)) {
+        host::FileInfo info;
+        auto opened = host::open_spare_file(kept->dir.get(), kept->name, info);
+        // A program may have the old text open (the spare is the file it
+        // opened): that spare is left to it, and another made.
+        if (opened.ok() && !session().files.is_open(info.device, info.inode)) {
+            fd = std::move(*opened.value);
+            name = kept->name;
+            spare_size = info.size;
+        } else {
+            spares.remove(key);
+        }
+    }
+    if (!fd.valid()) {
+        auto made = host::create_spare_file(loc.dir.get());
+        if (!made.ok()) {
+            error = dos_error_of_errno(made.error, ERROR_ACCESS_DENIED);
+            return SpareOutcome::failed;
+        }
+        fd = std::move(made.value->fd);
+        name = made.value->name;
+        spares.keep(key, {loc.dir, name});
+    }
+    if (!write_all(fd.get(), content, spare_size)) {
+        error = ERROR_WRITE_FAULT;
+        return SpareOutcome::failed;
+    }
+    host::set_fd_dos_flags(fd.get(), flags);
+    faults().changed();  // a crash here leaves the old file and the spare with the new text
+    if (int err = host::exchange_children(loc.dir.get(), name, loc.dir.get(), loc.host_name)) {
+        spares.remove(key);
+        if (err == EINVAL) return SpareOutcome::cannot;
+        error = dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+        return SpareOutcome::failed;
+    }
+    return SpareOutcome::replaced;
+}
+
+}  // namespace
+
 uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
-    LocateResult r = locate(path);
+    LocateResult r = locate(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     Drive& d = *loc.drive;
@@ -352,22 +448,29 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     if (faults().fills_before_write(path.drive)) d.fill_up();
     // Old and new text are both on the disk for a moment.
     if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;
+    const uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
+    auto replaced = [&] {
+        d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
+        if (!loc.info) notify(EventKind::file_created, path.text());
+        faults().changed();
+        return uint16_t(0);
+    };
+    if (loc.info) {
+        uint16_t error = 0;
+        switch (replace_through_spare(path, loc, content, flags, error)) {
+        case SpareOutcome::replaced: return replaced();
+        case SpareOutcome::failed: return error;
+        case SpareOutcome::cannot: break;
+        }
+    }
     auto spare = host::create_spare_file(loc.dir.get());
     if (!spare.ok()) return dos_error_of_errno(spare.error, ERROR_ACCESS_DENIED);
     const std::string temp = spare.value->name;
-    int fd = spare.value->fd.get();
-    size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            host::remove_child_file(loc.dir.get(), temp);
-            return ERROR_WRITE_FAULT;
-        }
-        written += size_t(n);
+    if (!write_all(spare.value->fd.get(), content, 0)) {
+        host::remove_child_file(loc.dir.get(), temp);
+        return ERROR_WRITE_FAULT;
     }
-    uint8_t flags = uint8_t((loc.info ? loc.info->dos_flags : 0) | _A_ARCH);
-    host::set_fd_dos_flags(fd, flags);
+    host::set_fd_dos_flags(spare.value->fd.get(), flags);
     faults().changed();  // a crash here leaves the old file and a spare one
     // A new file takes a free name only: whatever took it meanwhile stays.
     auto place = loc.info ? host::replace_child : host::rename_child;
@@ -375,10 +478,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         host::remove_child_file(loc.dir.get(), temp);
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }
-    d.add_used_clusters(clusters(d, content.size()) - (loc.info ? clusters(d, loc.info->size) : 0));
-    if (!loc.info) notify(EventKind::file_created, path.text());
-    faults().changed();
-    return 0;
+    return replaced();
 }
 
 }  // namespace win16::kernel

@@ -90,21 +90,28 @@ ParsedPath parse_dos_path(std::string_view text, TaskContext& context, PathUse u
     return {std::move(path), 0};
 }
 
-std::optional<std::string> find_host_name(int dir, std::string_view dos_name) {
+std::optional<FoundChild> find_child(int dir, std::string_view dos_name, ChildInfo wanted) {
     // Most host names are written as the DOS name itself (this platform makes
     // them so); only for the others is the directory listed. Where two host
     // names differ only in case, the one written as the DOS name wins.
+    auto found = [&](const std::string& name) -> std::optional<FoundChild> {
+        if (wanted == ChildInfo::none) {
+            if (!host::child_is_reachable(dir, name)) return std::nullopt;  // links and devices stay hidden
+            return FoundChild{name, {}};
+        }
+        auto info = host::stat_child(dir, name, wanted == ChildInfo::stat_and_dos_flags);
+        if (!info.ok()) return std::nullopt;
+        return FoundChild{name, *info.value};
+    };
     const std::string direct = host_name_of_dos(dos_name);
-    if (host::child_is_reachable(dir, direct)) {
-        auto dos = dos_name_of_host(direct);
-        if (dos && *dos == dos_name) return direct;
-    }
+    if (auto dos = dos_name_of_host(direct); dos && *dos == dos_name)
+        if (auto child = found(direct)) return child;
     auto names = host::list_names(dir);
     if (!names.ok()) return std::nullopt;
     for (const auto& name : *names.value) {
         auto dos = dos_name_of_host(name);
         if (!dos || *dos != dos_name) continue;
-        if (host::child_is_reachable(dir, name)) return name;  // links and devices stay hidden
+        if (auto child = found(name)) return child;
     }
     return std::nullopt;
 }
@@ -121,26 +128,33 @@ uint16_t dos_error_of_errno(int err, uint16_t fallback) {
     }
 }
 
-static LocateResult walk(const DosPath& path, size_t depth, host::Fd& dir_out) {
+static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) {
     Drive* d = drive(path.drive);
     if (!d) return {std::nullopt, ERROR_INVALID_DRIVE};
     if (!d->ready()) return {std::nullopt, ERROR_NOT_READY};
-    auto root = host::open_directory(d->root());
-    if (!root.ok()) return {std::nullopt, ERROR_NOT_READY};
-    host::Fd dir = std::move(*root.value);
+    DirectoryCache& cache = session().directories;
+    DirHandle dir = cache.root(*d);
+    if (!dir.valid()) return {std::nullopt, ERROR_NOT_READY};
+    std::string walked;  // "\\A\\B", the key of the directory reached
     for (size_t i = 0; i < depth; ++i) {
-        auto name = find_host_name(dir.get(), path.parts[i]);
+        walked += '\\';
+        walked += path.parts[i];
+        if (DirHandle kept = cache.find(*d, walked); kept.valid()) {
+            dir = std::move(kept);
+            continue;
+        }
+        auto name = find_child(dir.get(), path.parts[i], ChildInfo::none);
         if (!name) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-        auto child = host::open_child_directory(dir.get(), *name);
+        auto child = host::open_child_directory(dir.get(), name->host_name);
         if (!child.ok()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-        dir = std::move(*child.value);
+        dir = cache.keep(*d, walked, std::move(*child.value));
     }
     dir_out = std::move(dir);
     return {Located{}, 0};
 }
 
-LocateResult locate(const DosPath& path) {
-    host::Fd dir;
+LocateResult locate(const DosPath& path, bool with_dos_flags) {
+    DirHandle dir;
     size_t depth = path.parts.empty() ? 0 : path.parts.size() - 1;
     LocateResult result = walk(path, depth, dir);
     if (!result.located) return result;
@@ -154,10 +168,9 @@ LocateResult locate(const DosPath& path) {
         return result;
     }
     const std::string& last = path.parts.back();
-    if (auto name = find_host_name(dir.get(), last)) {
-        loc.host_name = *name;
-        auto info = host::stat_child(dir.get(), *name);
-        if (info.ok()) loc.info = info.value;
+    if (auto child = find_child(dir.get(), last, with_dos_flags ? ChildInfo::stat_and_dos_flags : ChildInfo::stat)) {
+        loc.host_name = std::move(child->host_name);
+        loc.info = child->info;
     } else {
         loc.host_name = host_name_of_dos(last);
     }
@@ -165,7 +178,7 @@ LocateResult locate(const DosPath& path) {
     return result;
 }
 
-LocateResult locate_directory(const DosPath& path, host::Fd& dir_out) {
+LocateResult locate_directory(const DosPath& path, DirHandle& dir_out) {
     LocateResult result = walk(path, path.parts.size(), dir_out);
     if (result.located) result.located->drive = drive(path.drive);
     return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_fs.h"
+#include "kernel/directory_cache.h"
 #include "kernel/drive.h"
 #include "kernel/task_context.h"
 
@@ -46,9 +47,9 @@ const std::vector<std::string>& current_directory(TaskContext& context, Drive& d
 
 struct Located {
     Drive* drive = nullptr;
-    host::Fd dir;            // the directory that holds the last part
+    DirHandle dir;           // the directory that holds the last part
     std::string host_name;   // its host name; for a new file, the name to create
-    std::optional<host::FileInfo> info;  // when it exists
+    std::optional<host::FileInfo> info;  // when it exists; dos_flags only when asked for
     bool is_root = false;    // the path is the drive's root (dir is the root)
 };
 
@@ -58,13 +59,21 @@ struct LocateResult {
 };
 
 // Walks to the directory of the path's last part; the part itself need not
-// exist. Errors: invalid drive, not ready, path not found.
-LocateResult locate(const DosPath& path);
+// exist. Errors: invalid drive, not ready, path not found. The hidden,
+// system and archive bits are read only `with_dos_flags`: they are kept
+// apart on the host, and most look-ups want to know only what is there.
+LocateResult locate(const DosPath& path, bool with_dos_flags = false);
 // Walks to a directory the path names entirely (the root included).
-LocateResult locate_directory(const DosPath& path, host::Fd& dir_out);
+LocateResult locate_directory(const DosPath& path, DirHandle& dir_out);
 
-// The entry of a directory that carries a DOS name, if any.
-std::optional<std::string> find_host_name(int dir, std::string_view dos_name);
+struct FoundChild {
+    std::string host_name;
+    host::FileInfo info;  // with_info only
+};
+enum class ChildInfo { none, stat, stat_and_dos_flags };
+// The entry of a directory that carries a DOS name, if any, with as much of
+// what it is as asked for.
+std::optional<FoundChild> find_child(int dir, std::string_view dos_name, ChildInfo wanted);
 
 // DOS error of a host errno, for the operations above.
 uint16_t dos_error_of_errno(int err, uint16_t fallback);

@@ -67,7 +67,7 @@ bool attributes_admit(uint8_t entry, uint8_t wanted) {
 
 UINT search_from(find_t* f, const SearchContext& ctx, uint16_t context_id, const SearchCursor* after) {
     DosPath dir_path{ctx.drive, ctx.directory};
-    win16::host::Fd dir;
+    DirHandle dir;
     LocateResult r = locate_directory(dir_path, dir);
     if (!r.located) return fail(r.error == ERROR_NOT_READY ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
 
@@ -260,7 +260,7 @@ char* _getcwd(char* buffer, INT16 maxlen) { return _getdcwd(0, buffer, maxlen); 
 INT16 _chdir(LPCSTR dirname) {
     ParsedPath parsed = parse(dirname, PathUse::directory);
     if (!parsed.path) return fail_minus_one(parsed.error);
-    win16::host::Fd dir;
+    DirHandle dir;
     LocateResult r = locate_directory(*parsed.path, dir);
     if (!r.located) return fail_minus_one(r.error == ERROR_NOT_READY ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
     TaskContext& ctx = task();
@@ -306,7 +306,7 @@ INT16 _access(LPCSTR path, INT16 mode) {
     if (!parsed.path) return fail_minus_one(parsed.error);
     win16::host::FileInfo info;
     if (parsed.path->is_root()) {
-        win16::host::Fd dir;
+        DirHandle dir;
         LocateResult r = locate_directory(*parsed.path, dir);
         if (!r.located) return fail_minus_one(r.error);
         return 0;
@@ -322,7 +322,7 @@ INT16 _stat(LPCSTR path, struct _stat* buffer) {
     if (!parsed.path) return fail_minus_one(parsed.error);
     win16::host::FileInfo info;
     if (parsed.path->is_root()) {
-        win16::host::Fd dir;
+        DirHandle dir;
         LocateResult r = locate_directory(*parsed.path, dir);
         if (!r.located) return fail_minus_one(r.error);
         auto root = win16::host::stat_fd(dir.get());

@@ -6,10 +6,16 @@ namespace win16::kernel {
 
 int16_t FileTable::add(OpenFileEntry entry) {
     for (size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i]) {
-            entries_[i] = std::move(entry);
-            return int16_t(i + kFirstHandle);
+        if (entries_[i]) continue;
+        entry.others_open = 0;
+        for (auto& other : entries_) {
+            if (!other || other->device != entry.device || other->inode != entry.inode) continue;
+            ++other->others_open;
+            other->size.reset();
+            ++entry.others_open;
         }
+        entries_[i] = std::move(entry);
+        return int16_t(i + kFirstHandle);
     }
     return -1;
 }
@@ -25,6 +31,8 @@ std::optional<OpenFileEntry> FileTable::take(int16_t handle) {
     auto& slot = entries_[size_t(handle - kFirstHandle)];
     std::optional<OpenFileEntry> out = std::move(slot);
     slot.reset();
+    for (auto& other : entries_)
+        if (other && other->device == out->device && other->inode == out->inode && other->others_open) --other->others_open;
     return out;
 }
 

@@ -21,6 +21,14 @@ struct OpenFileEntry {
     uint64_t device = 0;
     uint64_t inode = 0;
     bool written = false;
+    // The handle's file pointer, kept here rather than in the host's: reads
+    // and writes then need no seek of their own.
+    uint64_t position = 0;
+    // The file's size, kept while no other handle of the session is open on
+    // the file (only this handle's own writes change it then); the table
+    // drops it when another opens the file.
+    std::optional<uint64_t> size;
+    uint16_t others_open = 0;  // other handles on the same file, kept by the table
     std::optional<int64_t> pinned_mtime;  // set by _dos_setftime; kept at close
     uint32_t owner_task = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "kernel/drive.h"
 #include "kernel/faults.h"
+#include "kernel/spare_files.h"
 #include "win16/platform.h"
 
 namespace win16 {
@@ -17,6 +18,7 @@ struct Machine::Impl {
     // Seconds since the epoch, UTC; the session's clock replaces it.
     std::function<int64_t()> now;
     kernel::FaultInjector faults;  // tests only
+    kernel::SpareFiles spares;
 
     kernel::Drive* drive(char letter);
 };

@@ -34,9 +34,13 @@ std::optional<DosPath> profile_path(LPCSTR file) {
 CachedProfile* open_profile(LPCSTR file) {
     auto path = profile_path(file);
     if (!path) return nullptr;
-    auto win_ini = profile_path(win_ini_name().c_str());
-    bool is_win_ini = win_ini && win_ini->text() == path->text();
-    return &cached_profile(*path, is_win_ini);
+    // WIN.INI's own path, worked out once: every profile call asks.
+    ProfileCache& cache = session().profiles;
+    if (!cache.win_ini_key) {
+        auto win_ini = profile_path(win_ini_name().c_str());
+        cache.win_ini_key = win_ini ? win_ini->text() : std::string();
+    }
+    return &cached_profile(*path, *cache.win_ini_key == path->text());
 }
 
 // Index of the first header of a section, or npos.

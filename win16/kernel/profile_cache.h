@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct CachedProfile {
 class ProfileCache {
 public:
     std::map<std::string, CachedProfile> files;  // by canonical DOS path
+    std::optional<std::string> win_ini_key;       // WIN.INI's, once known
 };
 
 // Loads (or refreshes) the cached copy of a profile file.

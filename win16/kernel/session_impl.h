@@ -6,6 +6,7 @@
 
 #include "kernel/atoms.h"
 #include "kernel/clock.h"
+#include "kernel/directory_cache.h"
 #include "kernel/file_table.h"
 #include "kernel/global_heap.h"
 #include "kernel/machine_impl.h"
@@ -35,6 +36,7 @@ struct Session::Impl {
     kernel::GlobalHeap heap;
     kernel::AtomTable atoms;
     kernel::ProfileCache profiles;
+    kernel::DirectoryCache directories;
     std::string environment_block;  // "NAME=value\0...\0\0"
     kernel::TaskContext boot_context;
     kernel::Clock clock;

@@ -30,7 +30,7 @@ std::string temporary_directory() {
     if (!temp.empty()) {
         ParsedPath parsed = parse_dos_path(temp, task(), PathUse::directory);
         if (parsed.path) {
-            win16::host::Fd dir;
+            DirHandle dir;
             if (locate_directory(*parsed.path, dir).located) return parsed.path->text();
         }
     }

@@ -115,6 +115,9 @@ void Scheduler::wait_for_baton(uint32_t id) {
         // The giver's store releases what it wrote before it.
         if (baton_.load(std::memory_order_acquire) == id) return;
         spin_pause();
+        // The thread just woken for the baton may have been put on this
+        // processor: it runs at once rather than after the spin.
+        if (i % 64 == 63) std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     signal_of(id).wait(lock, [&] { return baton_.load() == id; });
@@ -154,7 +157,7 @@ void Scheduler::wait(Task& self, std::function<bool()> ready, uint32_t switch_to
         }
         self.ready = can_go;
         self.state = Task::State::waiting;
-        pass_baton(self.id, switch_to);
+        pass_baton(self.id, switch_to ? switch_to : next_from_task());
         switch_to = 0;
         self.state = Task::State::running;
     }
@@ -184,7 +187,7 @@ void Scheduler::yield(Task& self) {
     }
     self.ready = [] { return true; };
     self.state = Task::State::yielding;
-    pass_baton(self.id, 0);
+    pass_baton(self.id, next_from_task());
     self.state = Task::State::running;
     self.ready = nullptr;
     if (self.terminate) throw TaskTerminated{};
@@ -278,7 +281,48 @@ bool Scheduler::only_residents_left() {
     });
 }
 
+bool Scheduler::any_finished() const {
+    return std::any_of(tasks_.begin(), tasks_.end(),
+                       [](const std::unique_ptr<Task>& t) { return t->state == Task::State::finished; });
+}
+
+Task* Scheduler::take_turn() {
+    for (;;) {
+        bool only_yielding = false;
+        Task* t = pick_runnable(only_yielding);
+        if (t && only_yielding) {
+            // A program polls for input between the steps of a long
+            // operation: time passes, and the driver may act meanwhile.
+            clock().advance_by(1);
+            hooks_.poll();
+        }
+        if (t) {
+            last_run_ = t->id;
+            return t;
+        }
+        // Every task waits. The user acts first; then time moves on.
+        if (hooks_.idle()) continue;
+        if (!clock().simulated() || hooks_.driver_gave_up()) return nullptr;
+        uint64_t due = hooks_.next_timer_due();
+        if (due == UINT64_MAX) return nullptr;
+        clock().advance_to(due);
+        if (clock().now() > time_limit_ms_) return nullptr;
+    }
+}
+
+uint32_t Scheduler::next_from_task() {
+    // What the host thread would do first stays with it; so does real time,
+    // where its driver may wait for a person.
+    if (!clock().simulated() || exit_requested_ || any_finished() || only_residents_left() ||
+        clock().now() > time_limit_ms_)
+        return 0;
+    if (Task* t = take_turn()) return t->id;
+    turn_taken_without_task_ = clock().now() <= time_limit_ms_;
+    return 0;
+}
+
 RunOutcome Scheduler::run(uint64_t time_limit_ms) {
+    time_limit_ms_ = time_limit_ms;
     for (;;) {
         reap_finished();
         if (exit_requested_) {
@@ -300,21 +344,13 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             reap_finished();
             return {RunEnd::limit, why};
         }
-        bool only_yielding = false;
-        Task* t = pick_runnable(only_yielding);
-        if (t && only_yielding) {
-            // A program polls for input between the steps of a long
-            // operation: time passes, and the driver may act meanwhile.
-            clock().advance_by(1);
-            hooks_.poll();
-        }
+        Task* t = turn_taken_without_task_ ? nullptr : take_turn();
+        turn_taken_without_task_ = false;
         if (t) {
-            last_run_ = t->id;
             pass_baton(0, t->id);
             continue;
         }
-        // Every task waits. The user acts first; then time moves on.
-        if (hooks_.idle()) continue;
+        if (clock().now() > time_limit_ms) continue;
         if (hooks_.driver_gave_up()) {
             std::string why = "the user's driver gave up: " + hooks_.describe_waiting();
             terminate_all();
@@ -328,15 +364,10 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             uint64_t now = clock().now();
             uint64_t until = std::min(due, time_limit_ms + 1);
             if (hooks_.wait_for_input(until > now ? until - now : 0)) continue;
-        }
-        if (due != UINT64_MAX) {
-            if (clock().simulated()) {
-                clock().advance_to(due);
-            } else {
-                uint64_t now = clock().now();
+            if (due != UINT64_MAX) {
                 if (due > now) std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(due - now, 50)));
+                continue;
             }
-            continue;
         }
         std::string why = "the session can make no progress: " + hooks_.describe_waiting();
         terminate_all();

@@ -2,9 +2,12 @@
 // thread of its own, but only the holder of the baton runs: a task gives it
 // up only where Windows 3.1 switches tasks (waiting for a message, yielding,
 // sending to another task's window), and the scheduler hands it on in a fixed
-// order, so every run is repeatable. The host thread that runs the session
-// holds the baton between tasks; it is then that the driver gives input and
-// that simulated time moves on.
+// order, so every run is repeatable. Between tasks the driver gives input and
+// simulated time moves on; the task that gives the baton up takes that turn
+// itself and hands the baton straight to the next task, since every trip
+// through another thread costs a wake-up. The host thread that runs the
+// session holds the baton for what only it does: ending tasks, ending the
+// run, and waiting in real time for a person.
 #pragma once
 
 #include <atomic>
@@ -112,6 +115,14 @@ private:
     void wait_for_baton(uint32_t id);
     void pass_baton(uint32_t from, uint32_t to);
     Task* pick_runnable(bool& only_yielding);
+    // The turn between tasks, on whichever thread holds the baton: the next
+    // task to run, after the driver's input or the simulated clock's move
+    // where every task waits; null when none can run without the host's own
+    // part (real time, the time limit, no progress).
+    Task* take_turn();
+    // A task giving the baton up: whom to give it to, 0 for the host thread.
+    uint32_t next_from_task();
+    bool any_finished() const;
     bool another_task_can_run(const Task& self);
     void reap_finished();
     void terminate_all();
@@ -130,6 +141,10 @@ private:
     std::vector<std::unique_ptr<Task>> tasks_;
     bool exit_requested_ = false;
     bool restart_requested_ = false;
+    uint64_t time_limit_ms_ = UINT64_MAX;
+    // A task took a turn that found nothing to run, the driver asked: the
+    // host goes on from there rather than ask the driver again.
+    bool turn_taken_without_task_ = false;
 };
 
 // WinExec, with the choice of a resident task (one that does not keep the

@@ -1,0 +1,57 @@
+// The directories the session's paths have walked through, kept open: a
+// path is otherwise walked from its drive's root with a look-up and an open
+// for each of its directories, and programs name the same few directories
+// over and over. A drive's files change only through the platform while a
+// session runs, so a handle stays good until the platform itself renames or
+// removes a directory, or another disk goes into the drive.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "host/host_fs.h"
+
+namespace win16::kernel {
+
+class Drive;
+
+// A directory handle that the cache may share with others.
+class DirHandle {
+public:
+    DirHandle() = default;
+    explicit DirHandle(std::shared_ptr<const host::Fd> fd) : fd_(std::move(fd)) {}
+
+    int get() const { return fd_ ? fd_->get() : -1; }
+    bool valid() const { return get() >= 0; }
+
+private:
+    std::shared_ptr<const host::Fd> fd_;
+};
+
+class DirectoryCache {
+public:
+    // The drive's root, opened when not at hand; invalid when it cannot be.
+    DirHandle root(Drive& drive);
+    // A directory below the root by its canonical DOS path ("\\A\\B"), or an
+    // invalid handle when it is not at hand.
+    DirHandle find(const Drive& drive, const std::string& path) const;
+    DirHandle keep(const Drive& drive, const std::string& path, host::Fd fd);
+    // After the platform renames or removes a directory.
+    void forget_all();
+
+private:
+    struct DriveDirectories {
+        uint32_t generation = 0;  // the disk the handles are of
+        DirHandle root;
+        std::unordered_map<std::string, DirHandle> below;
+    };
+    DriveDirectories& of(const Drive& drive);
+    const DriveDirectories* current(const Drive& drive) const;
+
+    std::array<DriveDirectories, 26> drives_;
+};
+
+}  // namespace win16::kernel
