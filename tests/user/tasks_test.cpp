@@ -133,6 +133,37 @@ TEST_F(Tasks, ASessionThatCannotGoOnEndsNamingTheWaitingWindow) {
         << result.message;
 }
 
+// A run that has ended ends every task; one that yields on its way out gives
+// no other task a turn meanwhile.
+std::vector<std::string>* g_trace = nullptr;
+HWND g_other = 0;
+
+TEST_F(Tasks, ATaskEndedWithTheRunGivesNoOtherTaskATurn) {
+    std::vector<std::string> trace;
+    g_trace = &trace;
+    g_other = 0;
+    start_program([] {
+        g_other = make_window("OtherClass", "Other", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_USER) g_trace->push_back("other handled a message after the end");
+            return DefWindowProc(h, m, w, l);
+        });
+        pump_until_quit();
+    }, "OTHER");
+    auto result = run_program([] {
+        while (!g_other) Yield();
+        make_window("EndingClass", "Ending", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_DESTROY) {
+                PostMessage(g_other, WM_USER, 0, 0);
+                Yield();
+            }
+            return DefWindowProc(h, m, w, l);
+        });
+        pump_until_quit();
+    }, "ENDING");
+    EXPECT_EQ(result.end, win16::Session::End::stuck);
+    EXPECT_EQ(trace, std::vector<std::string>{});
+}
+
 // A poll that finds nothing to paint is remembered until something changes:
 // each way of giving a window something to paint after such a poll must
 // still bring its WM_PAINT.

@@ -107,6 +107,19 @@ TEST_F(Files, TwoHandlesOnOneFileSeeEachOthersWrites) {
     EXPECT_EQ(_llseek(first, 0, 2), 4);
     _lclose(first);
     EXPECT_EQ(machine_.read("C:\\TEMP\\TWO.TXT"), "0123");
+
+    // The handle opened second, left alone on the file, knows what the first
+    // wrote meanwhile.
+    first = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_READWRITE | OF_SHARE_DENY_NONE);
+    second = OpenFile("C:\\TEMP\\TWO.TXT", &of, OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(second, HFILE_ERROR);
+    EXPECT_EQ(_llseek(first, 0, 2), 4);
+    ASSERT_EQ(_lwrite(first, "456789", 6), 6u);
+    _lclose(first);
+    EXPECT_EQ(_llseek(second, 0, 2), 10);
+    ASSERT_EQ(_lwrite(second, "!", 1), 1u);
+    _lclose(second);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\TWO.TXT"), "0123456789!");
 }
 
 TEST_F(Files, OpenFileSearchesTheWindowsDirectories) {
@@ -279,6 +292,14 @@ TEST_F(Files, PathsFollowDirectoriesRenamedRemovedAndMadeAgain) {
     _lclose(h);
     EXPECT_EQ(machine_.read("C:\\NEW\\SUB\\G.TXT"), "g");
     EXPECT_EQ(find_all("C:\\NEW\\SUB\\*.*", 0), (std::set<std::string>{"G.TXT"}));
+
+    // A spare of a profile write that a process ended before removing keeps
+    // no directory from being removed: DOS sees no file in it.
+    ASSERT_EQ(_mkdir("C:\\LEFT"), 0);
+    std::ofstream(machine_.host_path("C:\\LEFT") / ".~spare-99999-0.tmp") << "old text";
+    EXPECT_EQ(find_all("C:\\LEFT\\*.*", 0), std::set<std::string>{});
+    EXPECT_EQ(_rmdir("C:\\LEFT"), 0);
+    EXPECT_FALSE(lvtest::fs::exists(machine_.host_path("C:\\LEFT")));
 }
 
 class SmallDisk : public KernelTest {

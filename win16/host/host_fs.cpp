@@ -211,6 +211,18 @@ int replace_child(int from_dir, const std::string& from, int to_dir, const std::
     return renameat(from_dir, from.c_str(), to_dir, to.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+constexpr std::string_view kSparePrefix = ".~spare-";
+constexpr std::string_view kSpareSuffix = ".tmp";
+
+bool is_spare_name(std::string_view name) {
+    return name.size() > kSparePrefix.size() + kSpareSuffix.size() && name.starts_with(kSparePrefix) &&
+           name.ends_with(kSpareSuffix);
+}
+
+}  // namespace
+
 HostResult<SpareFile> create_spare_file(int dir) {
     // A dot first: no DOS name can be read from it, so no program opens the
     // file while it is half written. O_EXCL: never anything already there.
@@ -224,6 +236,17 @@ HostResult<SpareFile> create_spare_file(int dir) {
         if (errno != EEXIST) return {std::nullopt, errno};
     }
     return {std::nullopt, EEXIST};
+}
+
+void remove_spare_files(int dir) {
+    auto names = list_names(dir);
+    if (!names.ok()) return;
+    for (const std::string& name : *names.value) {
+        if (!is_spare_name(name)) continue;
+        struct stat st;
+        if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dir, name.c_str(), 0);
+    }
 }
 
 HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info) {

@@ -99,6 +99,10 @@ struct SpareFile {
     std::string name;
 };
 HostResult<SpareFile> create_spare_file(int dir);
+// Removes the spare files in a directory, left by this process or by one
+// that ended before it could: DOS sees none, yet they keep the directory
+// from being empty.
+void remove_spare_files(int dir);
 // A spare file made before, opened for writing over: a regular file with no
 // other name, never a link. `info` gets its identity.
 HostResult<Fd> open_spare_file(int dir, const std::string& name, FileInfo& info);

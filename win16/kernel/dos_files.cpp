@@ -292,8 +292,11 @@ uint16_t dos_remove_directory(const DosPath& path) {
     TaskContext& ctx = task();
     if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
         return ERROR_CURRENT_DIRECTORY;
-    // A spare kept in it would keep it from being empty on the host.
+    // Spares, kept by this boot or left by a process that ended before it
+    // could remove them, would keep it from being empty on the host.
     session().machine.impl().spares.remove_all();
+    if (auto child = host::open_child_directory(loc.dir.get(), loc.host_name); child.ok())
+        host::remove_spare_files(child.value->get());
     if (int err = host::remove_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     session().directories.forget_all();
     loc.drive->add_used_clusters(-1);
@@ -370,25 +373,27 @@ uint16_t dos_read_whole_file(const DosPath& path, std::string& out) {
 namespace {
 
 // Every byte of `content` at the start of a file of `old_size` bytes, the
-// file cut after it.
-bool write_all(int fd, const std::string& content, uint64_t old_size) {
+// file cut after it: 0, or the DOS error.
+uint16_t write_all(int fd, const std::string& content, uint64_t old_size) {
     size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, off_t(written));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return dos_error_of_errno(errno, ERROR_WRITE_FAULT);
+        if (n == 0) return ERROR_WRITE_FAULT;
         written += size_t(n);
     }
-    return old_size <= content.size() || ::ftruncate(fd, off_t(content.size())) == 0;
+    if (old_size > content.size() && ::ftruncate(fd, off_t(content.size())) != 0)
+        return dos_error_of_errno(errno, ERROR_WRITE_FAULT);
+    return 0;
 }
 
-enum class SpareOutcome { replaced, failed, cannot };
-
 // The replacement through the directory's kept spare: the new text goes into
-// the spare, and the spare and the file swap names. `cannot` when the host
-// cannot swap names; the file is then untouched.
-SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
-                                   uint8_t flags, uint16_t& error) {
+// the spare, and the spare and the file swap names. Where the host cannot
+// swap names, the spare is renamed over the file instead. 0, or the DOS
+// error; the file is untouched on an error.
+uint16_t replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
+                               uint8_t flags) {
     SpareFiles& spares = session().machine.impl().spares;
     const std::string key = std::to_string(loc.drive->generation()) + ":" + path.directory_text();
     host::Fd fd;
@@ -409,27 +414,26 @@ SpareOutcome replace_through_spare(const DosPath& path, const Located& loc, cons
     }
     if (!fd.valid()) {
         auto made = host::create_spare_file(loc.dir.get());
-        if (!made.ok()) {
-            error = dos_error_of_errno(made.error, ERROR_ACCESS_DENIED);
-            return SpareOutcome::failed;
-        }
+        if (!made.ok()) return dos_error_of_errno(made.error, ERROR_ACCESS_DENIED);
         fd = std::move(made.value->fd);
         name = made.value->name;
         spares.keep(key, {loc.dir, name});
     }
-    if (!write_all(fd.get(), content, spare_size)) {
-        error = ERROR_WRITE_FAULT;
-        return SpareOutcome::failed;
-    }
+    if (uint16_t error = write_all(fd.get(), content, spare_size)) return error;
     host::set_fd_dos_flags(fd.get(), flags);
     faults().changed();  // a crash here leaves the old file and the spare with the new text
-    if (int err = host::exchange_children(loc.dir.get(), name, loc.dir.get(), loc.host_name)) {
-        spares.remove(key);
-        if (err == EINVAL) return SpareOutcome::cannot;
-        error = dos_error_of_errno(err, ERROR_ACCESS_DENIED);
-        return SpareOutcome::failed;
+    int err = host::exchange_children(loc.dir.get(), name, loc.dir.get(), loc.host_name);
+    if (err == EINVAL) {
+        // The file system cannot swap names: the written spare becomes the
+        // file, and the next write makes another.
+        err = host::replace_child(loc.dir.get(), name, loc.dir.get(), loc.host_name);
+        if (err == 0) spares.forget(key);
     }
-    return SpareOutcome::replaced;
+    if (err) {
+        spares.remove(key);
+        return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -456,19 +460,15 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         return uint16_t(0);
     };
     if (loc.info) {
-        uint16_t error = 0;
-        switch (replace_through_spare(path, loc, content, flags, error)) {
-        case SpareOutcome::replaced: return replaced();
-        case SpareOutcome::failed: return error;
-        case SpareOutcome::cannot: break;
-        }
+        if (uint16_t error = replace_through_spare(path, loc, content, flags)) return error;
+        return replaced();
     }
     auto spare = host::create_spare_file(loc.dir.get());
     if (!spare.ok()) return dos_error_of_errno(spare.error, ERROR_ACCESS_DENIED);
     const std::string temp = spare.value->name;
-    if (!write_all(spare.value->fd.get(), content, 0)) {
+    if (uint16_t error = write_all(spare.value->fd.get(), content, 0)) {
         host::remove_child_file(loc.dir.get(), temp);
-        return ERROR_WRITE_FAULT;
+        return error;
     }
     host::set_fd_dos_flags(spare.value->fd.get(), flags);
     faults().changed();  // a crash here leaves the old file and a spare one

@@ -14,6 +14,8 @@ int16_t FileTable::add(OpenFileEntry entry) {
             other->size.reset();
             ++entry.others_open;
         }
+        // A size is kept only by the one handle open on its file.
+        if (entry.others_open) entry.size.reset();
         entries_[i] = std::move(entry);
         return int16_t(i + kFirstHandle);
     }

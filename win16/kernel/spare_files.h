@@ -34,6 +34,8 @@ public:
     void keep(const std::string& key, Spare spare);
     // Removes a spare's file; the key no longer has one.
     void remove(const std::string& key);
+    // The key no longer has a spare; its file (now another's) stays.
+    void forget(const std::string& key) { spares_.erase(key); }
     // Before the platform removes or renames a directory: a directory with a
     // spare in it is not empty on the host.
     void remove_all();

@@ -312,7 +312,9 @@ Task* Scheduler::take_turn() {
 
 uint32_t Scheduler::next_from_task() {
     // What the host thread would do first stays with it; so does real time,
-    // where its driver may wait for a person.
+    // where its driver may wait for a person. A task being ended gives the
+    // baton back to the host, which is ending the run.
+    if (const Task* self = current_task(); self && self->terminate) return 0;
     if (!clock().simulated() || exit_requested_ || any_finished() || only_residents_left() ||
         clock().now() > time_limit_ms_)
         return 0;
