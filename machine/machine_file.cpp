@@ -315,4 +315,13 @@ std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in
     return out.str();
 }
 
+Result<std::string> checked_machine_file_text(const MachineSpec& spec, const std::string& dir) {
+    std::string text = machine_file_text(spec, dir);
+    auto again = parse_machine(text, kMachineFile, fs::absolute(dir).lexically_normal().string());
+    if (!again) return win16::make_error("machine.ini could not hold this machine: " + again.error().message);
+    if (machine_file_text(again.value(), dir) != text)
+        return win16::make_error("machine.ini could not hold this machine: a host directory's name would not read back");
+    return text;
+}
+
 }  // namespace machine

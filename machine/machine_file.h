@@ -37,5 +37,8 @@ win16::Result<win16::MachineSpec> parse_machine(const std::string& text, const s
 // The text of machine.ini for a spec; host directories inside DIR are
 // written relative to it.
 std::string machine_file_text(const win16::MachineSpec& spec, const std::string& dir);
+// The same, refused when it would not read back as the same machine (a host
+// directory whose name holds a line break, say, cannot be kept in the file).
+win16::Result<std::string> checked_machine_file_text(const win16::MachineSpec& spec, const std::string& dir);
 
 }  // namespace machine

@@ -77,13 +77,8 @@ win16::Result<win16::MachineSpec> create_machine(const std::string& dir, const N
         if (!d->empty() && !fs::is_directory(*d, ec)) return win16::make_error(*d + ": no such directory");
 
     win16::MachineSpec spec = new_machine_spec(dir, options);
-    // What is written must read back as the same machine (a host directory
-    // whose name holds a line break, say, could not be kept in the file).
-    std::string text = machine_file_text(spec, dir);
-    auto again = parse_machine(text, kMachineFile, fs::absolute(dir).lexically_normal().string());
-    if (!again) return win16::make_error("machine.ini could not hold this machine: " + again.error().message);
-    if (machine_file_text(again.value(), dir) != text)
-        return win16::make_error("machine.ini could not hold this machine: a host directory's name would not read back");
+    auto text = checked_machine_file_text(spec, dir);
+    if (!text) return text.error();
     fs::path root(dir);
     fs::path c = root / "drive_c";
     for (const fs::path& p : {c / "WINDOWS" / "SYSTEM", c / "TEMP", c / "DOS"}) {
@@ -104,7 +99,7 @@ win16::Result<win16::MachineSpec> create_machine(const std::string& dir, const N
         if (!write(c / program.path, std::string(bytes->begin(), bytes->end())))
             return win16::make_error((c / program.path).string() + ": cannot be written");
     }
-    if (!write(root / kMachineFile, text))
+    if (!write(root / kMachineFile, text.value()))
         return win16::make_error((root / kMachineFile).string() + ": cannot be written");
     return spec;
 }

@@ -19,15 +19,19 @@
 #include <windows.h>
 
 namespace machine {
-namespace {
 
-// A file named for an output goes into a directory that is there already.
 std::optional<win16::Error> output_place_error(const std::string& file) {
     std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return win16::make_error(file + ": cannot be written (it is a directory)");
     std::filesystem::path parent = std::filesystem::absolute(file, ec).parent_path();
     if (!ec && std::filesystem::is_directory(parent, ec)) return std::nullopt;
     return win16::make_error(file + ": cannot be written (no directory " + parent.string() + ")");
 }
+
+namespace {
+
+// A run that restarts Windows this often is taken to loop.
+constexpr int kMaxRestarts = 50;
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
@@ -119,6 +123,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
 
     RunReport report;
     bool program_started = false;
+    uint64_t used_ms = 0;  // of the sessions' clocks, the boots before this one
     for (;;) {
         auto session = std::make_unique<win16::Session>(*machine.value());
         ++report.sessions;
@@ -145,11 +150,15 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
                 return started.error();
             }
         }
-        win16::Session::RunResult result = session->run(options.time_limit_ms);
+        // The limit holds for the whole run, however often Windows restarts.
+        win16::Session::RunResult result = session->run(options.time_limit_ms - used_ms);
         uint64_t end_time = session->now_ms();
+        used_ms = std::min(options.time_limit_ms, used_ms + end_time);
         if (result.end == win16::Session::End::restart) {
             note(end_time, "Windows restarts");
-            continue;
+            if (report.sessions <= kMaxRestarts) continue;
+            result = {win16::Session::End::limit,
+                      "Windows restarted " + std::to_string(kMaxRestarts) + " times and the run has not ended"};
         }
         if (result.end == win16::Session::End::stuck || result.end == win16::Session::End::limit) {
             report.ok = false;

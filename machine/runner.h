@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ struct RunReport {
 };
 
 win16::Result<RunReport> run_on_machine(const RunOptions& options);
+
+// Why an output file cannot go where it is named (a directory there, no
+// directory to hold it), checked before a run so that its work is not lost.
+std::optional<win16::Error> output_place_error(const std::string& file);
 
 // Starts the shell of SYSTEM.INI and the programs of WIN.INI's load= and
 // run= lines that the platform knows. Returns what it could not start.

@@ -16,7 +16,14 @@ namespace machine {
 class ScreenshotDriver : public win16::Driver {
 public:
     ScreenshotDriver(win16::Driver& inner, std::string directory);
-    void set_session(win16::Session* session) { session_ = session; }
+    // A new boot's windows are new, even where their handles repeat the last
+    // boot's.
+    void set_session(win16::Session* session) {
+        session_ = session;
+        seen_.clear();
+        waiting_ = {};
+        polls_waited_ = 0;
+    }
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wants_polls() const override { return true; }
     bool gave_up() const override { return inner_.gave_up(); }

@@ -36,8 +36,13 @@ public:
     ScriptDriver(const AnswersFile* answers, win16::Session* session);
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     void set_session(win16::Session* session) {
+        // Each boot has its own clock and its own windows: a handle of the
+        // last boot may come back for another window.
         session_ = session;
-        next_poll_ms_ = 0;  // each boot has its own clock
+        next_poll_ms_ = 0;
+        played_.clear();
+        answered_.clear();
+        last_message_.clear();
     }
     bool gave_up() const override { return error_.has_value(); }
     bool wants_polls() const override;

@@ -108,6 +108,27 @@ TEST_F(Script, AnswersDialogsAndMessageBoxesByOccurrence) {
     EXPECT_FALSE(script_->error());
 }
 
+TEST_F(Script, AfterWindowsRestartsTheNewBootsDialogsAreAnsweredAgain) {
+    // Each boot numbers its windows afresh: the first dialog of the second
+    // boot may have the handle the first boot's had.
+    AnswersFile file = answers("[Personal Data-0]\nEdit.101=Grace\nResult=OK\n");
+    use(&file);
+    std::vector<std::string> names;
+    auto ask = [&] {
+        HGLOBAL t = form();
+        DialogBoxIndirectParam(GetCurrentTask(), t, 0, form_proc, 0);
+        names.push_back(t_name);
+    };
+    run_program(ask, "FORMBOOT");
+    session_ = std::make_unique<win16::Session>(machine_.machine());
+    session_->set_driver(script_.get());
+    script_->set_session(session_.get());
+    auto second = run_program(ask, "FORMBOOT");
+    EXPECT_EQ(second.end, win16::Session::End::finished) << second.message;
+    EXPECT_EQ(names, (std::vector<std::string>{"Grace", "Grace"}));
+    EXPECT_FALSE(script_->error());
+}
+
 TEST_F(Script, AnUnansweredDialogTakesItsDefaultAndTheTranscriptSaysSo) {
     use(nullptr);
     std::ostringstream out;

@@ -3,8 +3,10 @@
 // through the restart copy and Windows restarts, and tells what it did.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "machine/new_machine.h"
 #include "machine/front_end.h"
 #include "machine/runner.h"
+#include "replacing_file.h"
 
 namespace lvsetup {
 namespace {
@@ -58,11 +61,9 @@ cancelled (the summary's first line says which, and where), 2 for a usage
 error.
 )";
 
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return bool(out);
+// Written beside and renamed over: a failed write leaves the old file whole.
+win16::Result<void> write_file(const std::string& path, const std::string& text) {
+    return tool_output::replace_file(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace
@@ -88,6 +89,11 @@ int install_command(const Args& args) {
     }
     if (int bad = check_run_choices(choices, "install")) return bad;
     if (media_dir.empty()) return usage_error("install needs --media DIST", "install");
+    if (!report_file.empty())
+        if (auto error = machine::output_place_error(report_file)) {
+            std::fprintf(stderr, "lvsetup: %s\n", error->message.c_str());
+            return 1;
+        }
     machine::MediaLayout forced{};
     bool force = !layout_name.empty();
     if (layout_name == "floppy") forced = machine::MediaLayout::floppy;
@@ -128,8 +134,10 @@ int install_command(const Args& args) {
         return 1;
     }
     std::string machine_file = (fs::path(options.machine_dir) / machine::kMachineFile).string();
-    if (!write_file(machine_file, machine::machine_file_text(spec.value(), options.machine_dir))) {
-        std::fprintf(stderr, "lvsetup: %s: cannot be written\n", machine_file.c_str());
+    auto text = machine::checked_machine_file_text(spec.value(), options.machine_dir);
+    auto written = text ? write_file(machine_file, text.value()) : win16::Result<void>(text.error());
+    if (!written) {
+        std::fprintf(stderr, "lvsetup: %s\n", written.error().message.c_str());
         return 1;
     }
     std::printf("installing from %s (%s layout) with %s\n", media->root.c_str(),
@@ -177,10 +185,15 @@ int install_command(const Args& args) {
     machine::InstallSummary summary =
         machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
     std::fputs(machine::summary_text(summary).c_str(), stdout);
-    std::fflush(stdout);
-    if (!report_file.empty() && !write_file(report_file, machine::summary_json(summary))) {
-        std::fprintf(stderr, "lvsetup: %s: the report cannot be written\n", report_file.c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "lvsetup: the summary cannot be written to standard output (%s)\n", std::strerror(errno));
         return 1;
+    }
+    if (!report_file.empty()) {
+        if (auto written = write_file(report_file, machine::summary_json(summary)); !written) {
+            std::fprintf(stderr, "lvsetup: the report cannot be written: %s\n", written.error().message.c_str());
+            return 1;
+        }
     }
     if (!summary.completed()) {
         std::fprintf(stderr, "lvsetup: installation %s: %s\n", summary.outcome.c_str(), summary.reason.c_str());

@@ -1,7 +1,12 @@
 // The options that every run of a program on a machine takes (lvsetup run
 // and lvsetup install): how the user is played, what is written, the clock.
 #include "commands.h"
+
+#include <cstdio>
+
 #include "machine/machine_file.h"
+#include "machine/runner.h"
+#include "machine/serve/address.h"
 
 namespace lvsetup {
 
@@ -35,6 +40,17 @@ int check_run_choices(const RunChoices& choices, const std::string& command) {
         return usage_error("--answers and --unattended exclude each other", command);
     if (!choices.serve.empty() && (o.unattended || !o.answers_file.empty()))
         return usage_error("--serve is played by a person: no --answers or --unattended with it", command);
+    if (!choices.serve.empty())
+        if (auto address = machine::serve::parse_serve_address(choices.serve); !address)
+            return usage_error(address.error().message, command);
+    // An output that cannot be written is told before the run, not after it.
+    for (const std::string* file : {&o.record_file, &o.transcript_file}) {
+        if (file->empty() || *file == "-") continue;
+        if (auto error = machine::output_place_error(*file)) {
+            std::fprintf(stderr, "lvsetup: %s\n", error->message.c_str());
+            return 1;
+        }
+    }
     return 0;
 }
 
