@@ -3,10 +3,8 @@
 // through the restart copy and Windows restarts, and tells what it did.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,38 +166,40 @@ int install_command(const Args& args) {
         options.front_end = live.get();
     }
     auto report = machine::run_on_machine(options);
-    if (live) finish_live_screen(*live);
-    if (!report) {
-        std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
-        return 1;
-    }
-    std::optional<std::string> failure;
-    if (!report->ok) failure = report->message;
-
-    auto after_spec = machine::load_machine(options.machine_dir);
-    auto after = after_spec ? win16::Machine::create(after_spec.value()) : win16::Result<std::unique_ptr<win16::Machine>>(after_spec.error());
-    if (!after) {
-        std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
-        return 1;
-    }
-    machine::InstallSummary summary =
-        machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
-    std::fputs(machine::summary_text(summary).c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "lvsetup: the summary cannot be written to standard output (%s)\n", std::strerror(errno));
-        return 1;
-    }
-    if (!report_file.empty()) {
-        if (auto written = write_file(report_file, machine::summary_json(summary)); !written) {
-            std::fprintf(stderr, "lvsetup: the report cannot be written: %s\n", written.error().message.c_str());
+    // The outcome is told and written before the page lingers: ending
+    // lvsetup while a page is open loses nothing.
+    const int exit_code = [&] {
+        if (!report) {
+            std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
             return 1;
         }
-    }
-    if (!summary.completed()) {
-        std::fprintf(stderr, "lvsetup: installation %s: %s\n", summary.outcome.c_str(), summary.reason.c_str());
-        return 1;
-    }
-    return 0;
+        std::optional<std::string> failure;
+        if (!report->ok) failure = report->message;
+
+        auto after_spec = machine::load_machine(options.machine_dir);
+        auto after = after_spec ? win16::Machine::create(after_spec.value()) : win16::Result<std::unique_ptr<win16::Machine>>(after_spec.error());
+        if (!after) {
+            std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
+            return 1;
+        }
+        machine::InstallSummary summary =
+            machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
+        std::fputs(machine::summary_text(summary).c_str(), stdout);
+        std::fflush(stdout);
+        if (!report_file.empty()) {
+            if (auto written = write_file(report_file, machine::summary_json(summary)); !written) {
+                std::fprintf(stderr, "lvsetup: the report cannot be written: %s\n", written.error().message.c_str());
+                return 1;
+            }
+        }
+        if (!summary.completed()) {
+            std::fprintf(stderr, "lvsetup: installation %s: %s\n", summary.outcome.c_str(), summary.reason.c_str());
+            return 1;
+        }
+        return 0;
+    }();
+    if (live) finish_live_screen(*live);
+    return exit_code;
 }
 
 }  // namespace lvsetup

@@ -29,11 +29,18 @@ int main(int argc, char** argv) {
     lvsetup::register_setup_program();
     std::string command = args[0];
     lvsetup::Args rest(args.begin() + 1, args.end());
-    if (command == "machine") return lvsetup::machine_command(rest);
-    if (command == "run") return lvsetup::run_command(rest);
-    if (command == "install") return lvsetup::install_command(rest);
-    std::fprintf(stderr, "lvsetup: unknown command '%s'\n%s", command.c_str(), kHelp);
-    return 2;
+    int exit_code = 2;
+    if (command == "machine") exit_code = lvsetup::machine_command(rest);
+    else if (command == "run") exit_code = lvsetup::run_command(rest);
+    else if (command == "install") exit_code = lvsetup::install_command(rest);
+    else std::fprintf(stderr, "lvsetup: unknown command '%s'\n%s", command.c_str(), kHelp);
+    // What a command printed must have reached its reader (a full disk, a
+    // closed pipe): else the command has failed.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "lvsetup: standard output could not be written in full\n");
+        return exit_code == 0 ? 1 : exit_code;
+    }
+    return exit_code;
 }
 
 namespace lvsetup {

@@ -9,9 +9,6 @@
 namespace lvsetup {
 namespace {
 
-// A run's clock need go no further; a bound also keeps a program that polls
-// for ever from holding the machine for days of simulated time.
-
 const char* const kRunHelp = R"(usage: lvsetup run --machine DIR [options] PROGRAM [ARGS...]
 
 Boots the machine in DIR and runs PROGRAM (a program the platform knows, by
@@ -69,16 +66,12 @@ int run_command(const Args& args) {
         options.front_end = live.get();
     }
     auto report = machine::run_on_machine(options);
+    // The outcome is told before the page lingers.
+    const std::string failure = !report ? report.error().message : !report->ok ? report->message : "";
+    if (!failure.empty()) std::fprintf(stderr, "lvsetup: %s\n", failure.c_str());
+    std::fflush(stderr);
     if (live) finish_live_screen(*live);
-    if (!report) {
-        std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
-        return 1;
-    }
-    if (!report->ok) {
-        std::fprintf(stderr, "lvsetup: %s\n", report->message.c_str());
-        return 1;
-    }
-    return 0;
+    return failure.empty() ? 0 : 1;
 }
 
 }  // namespace lvsetup
