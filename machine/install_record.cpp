@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <windows.h>
+#include "text/code_page.h"
 #include <win16/dosrt.h>
 
 namespace machine {
@@ -60,6 +61,12 @@ std::string number_with_commas(uint64_t n) {
     return out;
 }
 
+// A message's first line, marked as cut when it goes on: a reason is one line.
+std::string first_line(const std::string& text) {
+    size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end) + " ...";
+}
+
 std::string json_string(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
@@ -73,10 +80,12 @@ std::string json_string(const std::string& s) {
         } else if (c == '\t') {
             out += "\\t";
         } else if (c < 0x20 || c >= 0x7F) {
-            // The texts are the machine's ANSI code page: shown as the
-            // Latin-1 characters they are.
+            // The texts are in the machine's ANSI code page: shown as the
+            // characters they are there.
+            uint32_t code = c < 0x20 ? c : win16::text::unicode_of_ansi(c);
+            if (code == 0) code = 0xFFFD;
             char u[8];
-            std::snprintf(u, sizeof u, "\\u%04x", c);
+            std::snprintf(u, sizeof u, "\\u%04x", unsigned(code));
             out += u;
         } else {
             out += char(c);
@@ -257,8 +266,14 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     std::string pfm = value;
     GetPrivateProfileString("boot", "drivers", "", value, sizeof value, "SYSTEM.INI");
     bool loads = upper(value).find("QFM") != std::string::npos;
-    if (qfm_setup_ran && !pfb.empty() && loads)
+    // What a machine had before the run is no outcome of it.
+    bool this_run = std::any_of(s.profile_lines.begin(), s.profile_lines.end(), [](const InstallSummary::ProfileLine& p) {
+        return ends_with(upper(p.file), "\\QFM.INI") || (upper(p.section) == "BOOT" && upper(p.line).find("QFM") != std::string::npos);
+    });
+    if (qfm_setup_ran && !pfb.empty() && loads && this_run)
         s.font_manager = "installed; its driver loads at boot, fonts in " + pfb + " and " + pfm;
+    else if (qfm_setup_ran && !pfb.empty() && loads)
+        s.font_manager = "its setup program ran again; it was set up before (fonts in " + pfb + " and " + pfm + ")";
     else if (qfm_setup_ran)
         s.font_manager = "not installed: its setup program ran but did not install it";
     else if (recorder.font_manager_chosen && !*recorder.font_manager_chosen)
@@ -280,7 +295,7 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     } else if (recorder.cancelled_in) {
         const ShownWindow& w = recorder.windows[*recorder.cancelled_in];
         s.outcome = "cancelled";
-        s.reason = "cancelled at " + (w.text.empty() ? "\"" + w.caption + "\"" : "the message \"" + w.text + "\"") +
+        s.reason = "cancelled at " + (w.text.empty() ? "\"" + w.caption + "\"" : "the message \"" + first_line(w.text) + "\"") +
                    " [" + w.key + "]";
     } else {
         s.outcome = "failed";
@@ -291,7 +306,7 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
             if (w.text == texts.failed) break;
             told = &w;
         }
-        s.reason = told ? "\"" + told->text + "\" [" + told->key + "]"
+        s.reason = told ? "\"" + first_line(told->text) + "\" [" + told->key + "]"
                         : outcome_shown ? "the installation did not complete" : "the setup program ended early";
     }
     return s;

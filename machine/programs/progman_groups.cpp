@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 
 namespace machine::progman {
 namespace {
@@ -191,8 +192,16 @@ std::string GroupStore::new_file_name(const std::string& name) const {
 }
 
 int GroupStore::free_number() const {
-    for (int n = 1;; ++n)
-        if (std::none_of(groups_.begin(), groups_.end(), [n](const Group& g) { return g.number == n; })) return n;
+    // A listed group that could not be read keeps its number: its line stays.
+    std::set<int> taken;
+    for (const Group& g : groups_) taken.insert(g.number);
+    char keys[2048];
+    GetPrivateProfileString(kGroupsSection, nullptr, "", keys, sizeof keys, kIniFile);
+    for (const char* key = keys; *key; key += lstrlen(key) + 1)
+        if (is_group_key(key)) taken.insert(std::atoi(key + 5));
+    int n = 1;
+    while (taken.count(n)) ++n;
+    return n;
 }
 
 win16::Result<void> GroupStore::save(const Group& group) const {
@@ -232,7 +241,8 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     // a group that is not there, which is passed over, rather than leaving
     // a file of a group that nobody lists, under the name a new one needs.
     const std::string key = group_key(group.number);
-    WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile);
+    if (!WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile))
+        return win16::make_error(std::string(kIniFile) + " cannot be written: the group would not be listed");
     if (auto saved = save(group); !saved) {
         WritePrivateProfileString(kGroupsSection, key.c_str(), nullptr, kIniFile);
         return saved;

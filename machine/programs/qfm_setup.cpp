@@ -81,8 +81,10 @@ bool copy_file(const std::string& from, const std::string& to) {
 }
 
 bool add_boot_driver() {
-    char list[256];
-    GetPrivateProfileString("boot", "drivers", "", list, sizeof list, "SYSTEM.INI");
+    char list[4096];
+    int length = GetPrivateProfileString("boot", "drivers", "", list, sizeof list, "SYSTEM.INI");
+    // A line that may not have been read whole is not written back cut.
+    if (length >= int(sizeof list) - 1) return false;
     std::string drivers = list;
     if (drivers.find(kDriverFile) != std::string::npos) return true;
     if (!drivers.empty()) drivers += " ";

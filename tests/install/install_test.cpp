@@ -217,6 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FontManagerEnd{"RestartingWindowsHalfWay", "restart", "once", "completed", "\"restarts\": 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Install, AFontManagerSetUpBeforeIsNotClaimedForAFailedRun) {
+    ASSERT_EQ(install(kName).status, 0);
+    set_machine_key("driver.QFM", "up", "no");  // so that it is offered again
+    set_machine_key("program.QFMSETUP", "status", "3");
+    InstallRun again = install(kName);
+    EXPECT_TRUE(has(again.out, "Font manager: its setup program ran again; it was set up before")) << again.out;
+    EXPECT_FALSE(has(again.out, "Font manager: installed")) << again.out;
+    // A reason is one line of the message that told it.
+    EXPECT_EQ(again.out.substr(0, again.out.find('\n')).find('\r'), std::string::npos);
+}
+
 TEST_F(Install, UsageErrorsAreTwoAndChangeNothing) {
     for (const char* more : {"--layout sideways", "--time-limit 0", "--frobnicate"}) {
         InstallRun r = install(kName, "floppy", more);

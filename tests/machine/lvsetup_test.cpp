@@ -78,6 +78,7 @@ TEST_F(Lvsetup, AnOutputThatCannotBeWrittenFailsTheRun) {
         {"--record " + path("missing/answers.ini"), path("missing/answers.ini") + ": cannot be written"},
         {"--transcript " + path("missing/run.log"), path("missing/run.log") + ": cannot be written"},
         {"--shots " + path("file/shots"), path("file/shots") + ": cannot be made"},
+        {"--record " + tmp_.path().string(), tmp_.path().string() + ": cannot be written (it is a directory)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run("run --machine " + pc + " --unattended " + c.args + " LVDEMO"), 1) << c.args;
@@ -95,6 +96,9 @@ TEST_F(Lvsetup, MachineShowSaysWhereADriveReallyIs) {
     std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(shown.find(path("pc/drive_c") + " -> " + fs::canonical(path("elsewhere/c")).string()), std::string::npos)
         << shown;
+    // What could not be printed is a failure.
+    EXPECT_EQ(run("machine show " + pc + " >/dev/full"), 1);
+    EXPECT_NE(said.find("standard output could not be written"), std::string::npos) << said;
 }
 
 }  // namespace

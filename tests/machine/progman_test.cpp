@@ -187,7 +187,10 @@ TEST_F(ProgramManager, AsTheShellItKeepsItsGroupsAndStays) {
     machine_.write("C:\\WINDOWS\\MAIN.GRP", std::string(bytes.begin(), bytes.end()));
     // A file by the new group's name that no group owns is left alone.
     machine_.write("C:\\WINDOWS\\KORVO.GRP", "not a group");
-    machine_.write("C:\\WINDOWS\\PROGMAN.INI", "[Settings]\r\nWindow=0 0 400 300 1\r\n\r\n[Groups]\r\nGroup1=C:\\WINDOWS\\MAIN.GRP\r\n");
+    // A listed group that cannot be read keeps its line and its number.
+    machine_.write("C:\\WINDOWS\\TORN.GRP", "PMCC torn");
+    machine_.write("C:\\WINDOWS\\PROGMAN.INI", "[Settings]\r\nWindow=0 0 400 300 1\r\n\r\n[Groups]\r\nGroup1=C:\\WINDOWS\\MAIN.GRP\r\n"
+                                              "Group2=C:\\WINDOWS\\TORN.GRP\r\n");
 
     ASSERT_TRUE(session_->start_program("PROGMAN", "", SW_SHOWNORMAL, true));
     std::vector<WORD> statuses;
@@ -216,19 +219,21 @@ TEST_F(ProgramManager, AsTheShellItKeepsItsGroupsAndStays) {
     EXPECT_EQ(machine_.read("C:\\WINDOWS\\KORVO.GRP"), "not a group");
     EXPECT_EQ(group_file("C:\\WINDOWS\\KORVO1.GRP").name, "Korvo");
     EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\OLD.GRP"));
-    EXPECT_NE(progman_ini().find("Group2=C:\\WINDOWS\\KORVO1.GRP"), std::string::npos) << progman_ini();
+    EXPECT_NE(progman_ini().find("Group2=C:\\WINDOWS\\TORN.GRP"), std::string::npos) << progman_ini();
+    EXPECT_NE(progman_ini().find("Group3=C:\\WINDOWS\\KORVO1.GRP"), std::string::npos) << progman_ini();
     EXPECT_EQ(progman_ini().find("OLD.GRP"), std::string::npos) << progman_ini();
 
     // What `lvsetup machine show` lists.
     session_.reset();
     auto listed = machine::read_machine_groups(machine_.machine());
-    ASSERT_EQ(listed.size(), 2u);
+    ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].key, "Group1");
     ASSERT_TRUE(listed[0].group);
     EXPECT_EQ(listed[0].group->name, "Main");
-    EXPECT_EQ(listed[1].path, "C:\\WINDOWS\\KORVO1.GRP");
-    ASSERT_TRUE(listed[1].group);
-    EXPECT_TRUE(listed[1].group->items.empty());
+    EXPECT_FALSE(listed[1].group);
+    EXPECT_EQ(listed[2].path, "C:\\WINDOWS\\KORVO1.GRP");
+    ASSERT_TRUE(listed[2].group);
+    EXPECT_TRUE(listed[2].group->items.empty());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "text/code_page.h"
+
 namespace win16::gdi {
 namespace {
 
@@ -33,16 +35,6 @@ const char* file_name(Typeface typeface, bool bold, bool italic) {
          {"DejaVuSansMono-Bold.ttf", "DejaVuSansMono-BoldOblique.ttf"}},
     };
     return names[typeface == Typeface::mono][bold][italic];
-}
-
-// Windows-1252 to Unicode; the holes of the code page map to nothing.
-uint32_t unicode_of(uint8_t c) {
-    static const uint16_t high[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (c >= 0x80 && c < 0xA0) return high[c - 0x80];
-    return c;
 }
 
 }  // namespace
@@ -111,7 +103,7 @@ public:
 
 private:
     FT_UInt index_of(uint8_t ansi) const {
-        const uint32_t code = unicode_of(ansi);
+        const uint32_t code = text::unicode_of_ansi(ansi);
         return code ? FT_Get_Char_Index(face_, code) : 0;
     }
 

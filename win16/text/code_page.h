@@ -1,0 +1,19 @@
+// The machine's ANSI code page, Windows-1252, as Unicode: for what shows
+// the machine's text outside it (the screen's fonts, the live page, the
+// installation report).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win16::text {
+
+// The character of an ANSI byte; 0 for the five bytes the code page leaves
+// without one.
+uint32_t unicode_of_ansi(uint8_t byte);
+
+// ANSI text as UTF-8; a byte without a character becomes U+FFFD.
+std::string ansi_to_utf8(std::string_view ansi);
+
+}  // namespace win16::text
