@@ -148,18 +148,20 @@ void setResumeMarks(LPKVINSTALL ped) {
     ped->nStatusQFM = nStatusQFM;
     GetProfileString("windows", "run", "", cList, sizeof cList);
     runListWithout(cList, cProgram, cNew);
-    if (lstrlen(cNew) + 1 + lstrlen(cProgram) < RUN_LIST_SIZE) {
-        if (cNew[0]) lstrcat(cNew, " ");
-        lstrcat(cNew, cProgram);
-    }
-    WriteProfileString("windows", "run", cNew);
+    // No room in the list for this program: no resume, as no program would
+    // carry it out.
+    if (lstrlen(cNew) + 1 + lstrlen(cProgram) >= RUN_LIST_SIZE) return;
+    if (cNew[0]) lstrcat(cNew, " ");
+    lstrcat(cNew, cProgram);
+    if (!WriteProfileString("windows", "run", cNew)) return;
+    // From here on the marks are taken away again when the chain ends.
+    s_bResumeMarksSet = TRUE;
     // Written now, so that a restart that ends every program finds them;
     // and before the boot state, so that a machine switched off in between
     // never has the state of a resume without the program that resumes (a
     // start from the disk would take that state for its own).
-    WriteProfileString(NULL, NULL, NULL);
+    if (!WriteProfileString(NULL, NULL, NULL)) return;
     WritePrivateProfileString(s_cStates, "Reboot", "3", cPath);
-    s_bResumeMarksSet = TRUE;
 }
 
 void clearResumeMarks(HINSTANCE hInst) {

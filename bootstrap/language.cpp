@@ -212,14 +212,19 @@ BOOL MoveNonInstallerDLL(LPKVINSTALL ped, LPCSTR cTargetDLLName, LPSTR cFileEntr
         errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
         return FALSE;
     }
+    // Refused before its disk is asked for: a name that would carry the
+    // library elsewhere cannot be made; one that is no 8.3 name is no entry.
+    if (!isPlainName(cTargetDLLName)) {
+        if (strchr(cTargetDLLName, '\\') || strchr(cTargetDLLName, '/') || !isContainedPath(cTargetDLLName))
+            errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);
+        else
+            errorMsgStr(ped->hInst, IDS_ENTRY_MALFORMED, cEntry);
+        return FALSE;
+    }
     // A library found at the current path after an unusable drive or
     // directory is not taken from there: the disk was never accepted.
     if (!askForDisk(ped, nDisk, cName, eMethod, FALSE)) return FALSE;
     setStatus(g_ldone, g_ltotalbytes);
-    if (!isPlainName(cTargetDLLName)) {
-        errorMsgStr(ped->hInst, IDS_TARGET_NOT_CREATED, cTargetDLLName);
-        return FALSE;
-    }
     if (!formTransferPaths(ped, cName, eMethod, cInstallDir, cTargetDLLName, cSrcFile, cToFile, &nWhichDir))
         return FALSE;
     return transferAndReport(ped, cSrcFile, cToFile, eMethod, nWhichDir, lSize, cName);

@@ -413,9 +413,13 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
         return FALSE;
     }
     if (_rename(szNew, of.szPathName) != 0) {
-        _rename(szOld, of.szPathName);
-        _unlink(szNew);
-        if (fNoted) ilForgetReplacement();
+        // Put back, the old text is the file again. Where even that fails,
+        // both texts and the note stay, for the note's next reading to put
+        // the file back under its name.
+        if (_rename(szOld, of.szPathName) == 0) {
+            _unlink(szNew);
+            if (fNoted) ilForgetReplacement();
+        }
         return FALSE;
     }
     // The new text is in place; a copy of the old one that cannot be deleted
@@ -507,10 +511,14 @@ void ILRecoverWriteBack(void) {
         // Cut short between the two renames: the new text is whole.
         if (!(szNew[0] && _rename(szNew, szFile) == 0) && szOld[0]) _rename(szOld, szFile);
     }
-    // With the file under its name, what is left beside it is stray.
     if (szFile[0] && _access(szFile, 0) == 0) {
+        // With the file under its name, what is left beside it is stray.
         if (szNew[0]) _unlink(szNew);
         if (szOld[0]) _unlink(szOld);
+    } else if (szFile[0] && ((szNew[0] && _access(szNew, 0) == 0) || (szOld[0] && _access(szOld, 0) == 0))) {
+        // Not back yet, and a text of it is still there: the note stays for
+        // the next try.
+        return;
     }
     _unlink(szJournal);
 }

@@ -7,17 +7,22 @@
 
 #define MAX_COUNT_PIECES 10
 
+// A dialog that cannot be had is told, so that it is never mistaken for an
+// answer. `lpszFormat` takes the dialog's number.
+static void tellDialogFault(LPCSTR lpszFormat, WORD wID) {
+    char cText[128];
+    char cTitle[128];
+    wsprintf(cText, lpszFormat, (UINT)wID);
+    if (!LoadString(g_hLibrary, IDS_ERROR_TITLE, cTitle, 127)) lstrcpy(cTitle, "Error");
+    MessageBox(GetActiveWindow(), cText, cTitle, MB_SYSTEMMODAL | MB_ICONINFORMATION);
+}
+
 extern "C" {
 
 HGLOBAL getDialogTemplete(HINSTANCE hLib_or_hInst, WORD wID) {
     HRSRC hRes = FindResource(hLib_or_hInst, MAKEINTRESOURCE(wID), RT_DIALOG);
     if (!hRes) {
-        // Told, so that a missing template is never mistaken for an answer.
-        char cText[128];
-        char cTitle[128];
-        wsprintf(cText, "The language library has no dialog %u.", (UINT)wID);
-        if (!LoadString(g_hLibrary, IDS_ERROR_TITLE, cTitle, 127)) lstrcpy(cTitle, "Error");
-        MessageBox(GetActiveWindow(), cText, cTitle, MB_SYSTEMMODAL | MB_ICONINFORMATION);
+        tellDialogFault("The language library has no dialog %u.", wID);
         return 0;
     }
     DWORD dwSize = SizeofResource(hLib_or_hInst, hRes);
@@ -137,14 +142,7 @@ INT16 runLibraryDialog(WORD wID, HWND hWndOwner, DLGPROC lpfnDlg, LPARAM lParam,
     if (hTemplate) {
         nResult = DialogBoxIndirectParam(g_hInstance, hTemplate, hWndOwner, lpfnProc, lParam);
         GlobalFree(hTemplate);
-        if (nResult == -1) {
-            // Told, for the same reason as a missing template.
-            char cText[128];
-            char cTitle[128];
-            wsprintf(cText, "The dialog %u of the language library cannot be shown.", (UINT)wID);
-            if (!LoadString(g_hLibrary, IDS_ERROR_TITLE, cTitle, 127)) lstrcpy(cTitle, "Error");
-            MessageBox(GetActiveWindow(), cText, cTitle, MB_SYSTEMMODAL | MB_ICONINFORMATION);
-        }
+        if (nResult == -1) tellDialogFault("The dialog %u of the language library cannot be shown.", wID);
     }
     FreeProcInstance((FARPROC)lpfnProc);
     if (bUpdate) UpdateAllWindows();

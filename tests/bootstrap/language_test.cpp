@@ -191,6 +191,18 @@ TEST_F(Languages, GroupModeInstallsIntoTheGroupsDirectoriesAndReportsFailures) {
                          "malformed: a file entry needs a disk, a file name, a size, a method and a directory."}));
 }
 
+TEST_F(Languages, GroupModeRefusesANameThatIsNoDosNameBeforeAskingForItsDisk) {
+    write_script("[SampleArt]\r\nLanguage-1=English,ABCDEFGHI.D,2,HELP.DLL,4,N,.\r\n");
+    on_prompt = [](const win16::WindowView& w, win16::UserInput& in, int) { return in.click(w.control(IDCANCEL)->hwnd); };
+    BOOL result = TRUE;
+    in_setup([&] { result = InstallLanguageDlls("C:\\TEMP\\KLUNPACK.INI", GROUP_SAMPLEART, "English", nullptr, nullptr, &t_record); });
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(disk_prompts.empty());
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The install script's entry [SampleArt] Language-1=English,ABCDEFGHI.D,2,HELP.DLL,4,N,. is "
+                         "malformed: a file entry needs a disk, a file name, a size, a method and a directory."}));
+}
+
 TEST_F(Languages, GroupModeFailsAfterAnUnusablePathEvenWhenTheLibraryIsThere) {
     dist_file("HERE.DLL", "found all the same");
     machine_.write("C:\\DIST\\DISK2", "DISK2,KL1.0\r\n");

@@ -122,6 +122,40 @@ TEST_F(BootState, TheRunListLosesThisProgramAndItsCommas) {
     }
 }
 
+TEST_F(BootState, AResumeIsMarkedOnlyWithTheProgramThatCarriesItOut) {
+    std::string crowded;
+    for (int i = 0; crowded.size() < 250; ++i) crowded += "C:\\APP" + std::to_string(i) + ".EXE ";
+    crowded.resize(250);
+    crowded.back() = 'X';
+    const struct {
+        std::string run;
+        bool marked;
+    } cases[] = {{"notepad.exe", true}, {crowded, false}};
+    for (const auto& c : cases) {
+        std::string run, cleared, reboot;
+        in_setup([&](HINSTANCE h) {
+            WriteProfileString("windows", "run", c.run.c_str());
+            KVINSTALL rec{};
+            rec.hInst = h;
+            setResumeMarks(&rec);
+            char list[512];
+            GetProfileString("windows", "run", "", list, sizeof list);
+            run = list;
+            GetPrivateProfileString("States", "Reboot", "", list, sizeof list, "C:\\WINDOWS\\KLUNPACK.INI");
+            reboot = list;
+            clearResumeMarks(h);
+            GetProfileString("windows", "run", "", list, sizeof list);
+            cleared = list;
+        });
+        std::string state = machine_.read("C:\\WINDOWS\\KLUNPACK.INI");
+        EXPECT_EQ(run.find("KLBSETUP.EXE") != std::string::npos, c.marked) << run;
+        EXPECT_EQ(reboot == "3", c.marked) << reboot;
+        EXPECT_EQ(state.find("Reboot=3") != std::string::npos, false) << "cleared again: " << state;
+        EXPECT_EQ(cleared, c.marked ? "notepad.exe" : c.run);
+        if (!c.marked) EXPECT_EQ(run, c.run);
+    }
+}
+
 TEST_F(BootState, SettingsFlagsAreYInAnyCase) {
     write_state("[Settings]\r\nQFM=y\r\nORB=Yes\r\nLAN=3\r\nNet=Y\r\n[States]\r\nQFM=1\r\nORB=2\r\nPATH=A:\\\r\n");
     KVINSTALL record{};
