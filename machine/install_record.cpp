@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include "text/code_page.h"
+#include "text/profile_text.h"
 #include <win16/dosrt.h>
 
 namespace machine {
@@ -37,16 +38,24 @@ std::map<std::string, std::vector<std::string>> read_profile(const std::string& 
     char block[4096];
     for (UINT n; (n = _lread(f, block, sizeof block)) != 0 && n != UINT(HFILE_ERROR);) text.append(block, n);
     _lclose(f);
+    // A section's lines go under the first spelling of its name: profiles
+    // take names in any case.
     std::string section;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[' && line.find(']') != std::string::npos) {
-            section = line.substr(1, line.find(']') - 1);
-            continue;
+    for (const auto& line : win16::text::parse_profile(text).lines) {
+        using win16::text::LineKind;
+        if (line.kind == LineKind::section) {
+            auto same = std::find_if(sections.begin(), sections.end(), [&](const auto& entry) {
+                return win16::text::equal_ascii_nocase(entry.first, line.name);
+            });
+            section = same != sections.end() ? same->first : line.name;
+        } else if (line.kind == LineKind::key) {
+            sections[section].push_back(line.name + "=" + line.value);
+        } else if (line.kind == LineKind::other) {
+            std::string text = line.raw;
+            text.erase(0, text.find_first_not_of(" \t"));
+            text.erase(text.find_last_not_of(" \t") + 1);
+            sections[section].push_back(text);
         }
-        sections[section].push_back(line);
     }
     return sections;
 }
