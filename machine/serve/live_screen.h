@@ -28,8 +28,9 @@ public:
 
     // The page's address, token and all.
     const std::string& url() const { return url_; }
-    // After the run: serves its last screen until no page has been open for
-    // `grace` (a page being reloaded comes back within it).
+    // After the run: serves its last screen while a page is open and for
+    // `grace` after the last one went (a page being reloaded comes back
+    // within it); returns at once when no page has been open lately.
     void linger(std::chrono::milliseconds grace);
 
     win16::Driver& driver() override { return driver_; }

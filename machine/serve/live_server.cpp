@@ -87,8 +87,12 @@ void LiveServer::Impl::routes() {
     server.Post("/input", [this](const httplib::Request& req, httplib::Response& res) {
         auto inputs = parse_input_lines(req.body);
         if (!inputs) return refuse(res, 400, inputs.error().message);
-        if (!state.queue_input(inputs.value())) return refuse(res, 409, "The run has ended: it takes no more input.");
-        res.status = 204;
+        switch (state.queue_input(inputs.value())) {
+        case Queued::taken: res.status = 204; return;
+        case Queued::ended: return refuse(res, 409, "The run has ended: it takes no more input.");
+        case Queued::full:
+            return refuse(res, 503, "Too much input is waiting for the busy program: this input was not taken.");
+        }
     });
     server.Get("/screen.png", [this](const httplib::Request&, httplib::Response& res) {
         std::vector<uint8_t> png = state.screen_png();
@@ -101,7 +105,7 @@ void LiveServer::Impl::routes() {
 void LiveServer::Impl::stream(httplib::Response& res) {
     if (streams.fetch_add(1) >= kMostPages) {
         streams.fetch_sub(1);
-        return refuse(res, 503, "Too many pages are open on this run.");
+        return refuse(res, 503, "Too many pages are open on this run: close one, then reload this page.");
     }
     struct Stream {
         Impl& server;

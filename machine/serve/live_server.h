@@ -4,9 +4,11 @@
 //
 //   GET  /?token=T              the page
 //   GET  /app.js?token=T, /app.css?token=T
-//   GET  /events?token=T        server-sent events (page_events.h)
+//   GET  /events?token=T        server-sent events (page_events.h); 503 when
+//                               too many pages are open
 //   POST /input?token=T         lines of input (live_input.h); 204, 400 for a
-//                               fault, 409 once the run has ended
+//                               fault, 409 once the run has ended, 503 while
+//                               too much input waits (none of it is taken)
 //   GET  /screen.png?token=T    the screen now, as a PNG file
 #pragma once
 

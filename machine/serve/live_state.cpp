@@ -1,6 +1,5 @@
 #include "machine/serve/live_state.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace machine::serve {
@@ -79,13 +78,14 @@ void LiveState::wait_for_input(std::chrono::milliseconds timeout) {
     session_.wait_for(lock, timeout, [&] { return stopping_ || !inputs_.empty(); });
 }
 
-bool LiveState::queue_input(const std::vector<LiveInput>& inputs) {
+Queued LiveState::queue_input(const std::vector<LiveInput>& inputs) {
     std::lock_guard lock(mutex_);
-    if (state_.phase == Phase::ended || stopping_) return false;
+    if (state_.phase == Phase::ended || stopping_) return Queued::ended;
+    if (inputs.size() > kMostQueuedInputs - inputs_.size()) return Queued::full;
     inputs_.insert(inputs_.end(), inputs.begin(), inputs.end());
     has_input_ = !inputs_.empty();
     session_.notify_all();
-    return true;
+    return Queued::taken;
 }
 
 bool LiveState::next_update(PageCursor& cursor, PageUpdate& update, std::chrono::milliseconds timeout) {
@@ -143,7 +143,7 @@ void LiveState::page_opened() {
 
 void LiveState::page_closed() {
     std::lock_guard lock(mutex_);
-    if (--open_pages_ == 0) unwatched_since_ = Clock::now();
+    if (--open_pages_ == 0) last_page_went_ = Clock::now();
     pages_.notify_all();
 }
 
@@ -161,14 +161,14 @@ bool LiveState::stopping() const {
 
 void LiveState::wait_until_unwatched(std::chrono::milliseconds grace) {
     std::unique_lock lock(mutex_);
-    const Clock::time_point asked = Clock::now();
     for (;;) {
         if (stopping_) return;
         if (open_pages_ > 0) {
             pages_.wait(lock);
             continue;
         }
-        Clock::time_point until = std::max(unwatched_since_, asked) + grace;
+        if (!last_page_went_) return;
+        const Clock::time_point until = *last_page_went_ + grace;
         if (Clock::now() >= until) return;
         pages_.wait_until(lock, until);
     }

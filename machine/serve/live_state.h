@@ -48,6 +48,9 @@ struct PageCursor {
     size_t transcript_sent = 0;
 };
 
+// What became of a post of input.
+enum class Queued { taken, ended, full };
+
 struct Patch {
     PixelRect rect;
     std::vector<uint32_t> pixels;
@@ -75,8 +78,11 @@ public:
     // Holds the session until input comes, the time passes, or serving stops.
     void wait_for_input(std::chrono::milliseconds timeout);
 
-    // The server's side. False once the run has ended: nothing takes input.
-    bool queue_input(const std::vector<LiveInput>& inputs);
+    // The server's side. All of the inputs are taken or none: none once the
+    // run has ended, nor while so much waits that these would go past
+    // kMostQueuedInputs (the session is busy, the page keeps sending).
+    static constexpr size_t kMostQueuedInputs = 4096;
+    Queued queue_input(const std::vector<LiveInput>& inputs);
     // What the page has not seen, waiting up to `timeout` for some; false
     // when serving stops.
     bool next_update(PageCursor& cursor, PageUpdate& update, std::chrono::milliseconds timeout);
@@ -86,7 +92,9 @@ public:
     // Ends the pages' streams and the session's wait.
     void stop();
     bool stopping() const;
-    // Returns once no page has been open for `grace`, or serving stops.
+    // Returns once no page is open and none went in the last `grace` (a
+    // page being reloaded comes back within it), or serving stops: at once
+    // when no page has been open lately.
     void wait_until_unwatched(std::chrono::milliseconds grace);
 
 private:
@@ -107,7 +115,7 @@ private:
     std::deque<LiveInput> inputs_;
     bool stopping_ = false;
     int open_pages_ = 0;
-    Clock::time_point unwatched_since_ = Clock::now();
+    std::optional<Clock::time_point> last_page_went_;  // none: no page has been open
 };
 
 }  // namespace machine::serve

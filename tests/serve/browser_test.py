@@ -8,12 +8,14 @@ canvas.
     browser_test.py LVSETUP WORKDIR demo [--page-shot PNG]
     browser_test.py LVSETUP WORKDIR install FLOPPIES [--page-shot PNG]
     browser_test.py LVSETUP WORKDIR token
+    browser_test.py LVSETUP WORKDIR crowd
 
 Exit status 0 when the test passed, 1 when it failed, 77 when the browser or
 Selenium is not installed (tools/ensure-packages installs them).
 """
 
 import contextlib
+import http.client
 import os
 import re
 import shutil
@@ -22,6 +24,7 @@ import sys
 import tempfile
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 
 SKIP = 77
@@ -461,6 +464,35 @@ def token(run):
     check(text.count("input:") == 1, "only the input with the token reached the session")
 
 
+def crowd(run):
+    """Streams open up to the most the run serves; a page beyond them is
+    refused, and says why rather than that it tries again."""
+    address = urllib.parse.urlsplit(run.base)
+    streams = []
+    try:
+        while True:
+            check(len(streams) < 50, "the server refuses streams beyond some number")
+            stream = http.client.HTTPConnection(address.hostname, address.port, timeout=10)
+            stream.request("GET", "/events?token=" + run.token)
+            reply = stream.getresponse()
+            if reply.status != 200:
+                check(reply.status == 503 and b"Too many pages" in reply.read(), "a stream too many is refused (503)")
+                stream.close()
+                break
+            streams.append(stream)
+        with browsing(run) as driver:
+            driver.get(run.url)
+            link = driver.find_element(By.ID, "link")
+            told = wait_for("the page to say why it is not connected",
+                            lambda: link.text if "Too many pages" in link.text else None, 20)
+            check("trying again" not in told, "the page promises no retry: " + told)
+    finally:
+        for stream in streams:
+            stream.close()
+    check(run.status("/input?token=" + run.token, b"key Escape") == 204, "input is taken")
+    check(run.finish() == 0, "lvsetup run ended with status 0")
+
+
 def main():
     args = sys.argv[1:]
     page_shot = None
@@ -468,7 +500,7 @@ def main():
         at = args.index("--page-shot")
         page_shot = args[at + 1]
         del args[at:at + 2]
-    if len(args) != (4 if args[2:3] == ["install"] else 3) or args[2] not in ("demo", "token", "install"):
+    if len(args) != (4 if args[2:3] == ["install"] else 3) or args[2] not in ("demo", "token", "install", "crowd"):
         print(__doc__)
         return 2
     lvsetup, workdir, which = args[:3]
@@ -478,6 +510,8 @@ def main():
             demo(run, page_shot)
         elif which == "install":
             install(run, page_shot)
+        elif which == "crowd":
+            crowd(run)
         else:
             token(run)
     except Failure as failure:

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <future>
 
 #include "machine/serve/live_driver.h"
 #include "machine/serve/live_state.h"
@@ -51,10 +52,10 @@ TEST(LiveStateUpdates, APageGetsTheWholeScreenThenOnlyWhatChanged) {
     EXPECT_EQ(update.patches[0].pixels, screen);
 
     // Once the run has ended nothing takes input, and stopping ends streams.
-    EXPECT_TRUE(state.queue_input({LiveInput{}}));
+    EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::taken);
     state.publish_state(RunState{Phase::ended, "the program ran to its end", true});
     EXPECT_FALSE(state.has_input());
-    EXPECT_FALSE(state.queue_input({LiveInput{}}));
+    EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::ended);
     state.stop();
     EXPECT_FALSE(state.next_update(later, update, 1s));
 }
@@ -63,10 +64,51 @@ TEST(LiveStateUpdates, MouseMovesFoldIntoTheLastBeforeOtherInput) {
     LiveState state;
     auto lines = parse_input_lines("mouse down 1 1\nmouse move 2 2\nmouse move 3 3\nmouse move 4 4\nmouse up 4 4\n");
     ASSERT_TRUE(lines);
-    ASSERT_TRUE(state.queue_input(lines.value()));
+    ASSERT_EQ(state.queue_input(lines.value()), Queued::taken);
     std::vector<int> xs;
     while (auto in = state.take_input()) xs.push_back(in->x);
     EXPECT_EQ(xs, (std::vector<int>{1, 4, 4}));
+}
+
+// Input piles up while the session is busy, up to a bound: a post that
+// would go past it is refused whole, and room comes back as input is taken.
+TEST(LiveStateUpdates, InputWaitingIsBounded) {
+    LiveState state;
+    const LiveInput key = parse_input_line("key A").value();
+    ASSERT_EQ(state.queue_input(std::vector<LiveInput>(LiveState::kMostQueuedInputs - 1, key)), Queued::taken);
+    EXPECT_EQ(state.queue_input({key, key}), Queued::full);
+    EXPECT_EQ(state.queue_input({key}), Queued::taken);
+    EXPECT_EQ(state.queue_input({key}), Queued::full);
+    EXPECT_EQ(state.queue_input(std::vector<LiveInput>(LiveState::kMostQueuedInputs + 1, key)), Queued::full);
+    ASSERT_TRUE(state.take_input());
+    EXPECT_EQ(state.queue_input({key}), Queued::taken);
+    size_t taken = 0;
+    while (state.take_input()) ++taken;
+    EXPECT_EQ(taken, LiveState::kMostQueuedInputs);
+}
+
+// After the run: no page open lately, no wait; a page still open holds it
+// until it goes, and one that just went (a reload) holds it for the grace.
+TEST(LiveStateUpdates, LingersOnlyForAPage) {
+    const auto returns = [](LiveState& state, std::chrono::milliseconds grace) {
+        return std::async(std::launch::async, [&state, grace] { state.wait_until_unwatched(grace); });
+    };
+    LiveState unwatched;
+    auto at_once = returns(unwatched, 1h);
+    EXPECT_EQ(at_once.wait_for(10s), std::future_status::ready);
+    unwatched.stop();  // lets a failing wait end
+
+    LiveState watched;
+    watched.page_opened();
+    auto open = returns(watched, 0ms);
+    EXPECT_EQ(open.wait_for(50ms), std::future_status::timeout);
+    watched.page_closed();
+    EXPECT_EQ(open.wait_for(10s), std::future_status::ready);
+
+    auto reloading = returns(watched, 1h);
+    EXPECT_EQ(reloading.wait_for(50ms), std::future_status::timeout);
+    watched.stop();
+    EXPECT_EQ(reloading.wait_for(10s), std::future_status::ready);
 }
 
 class LiveDriverRun : public lvtest::TaskTest {
@@ -87,7 +129,7 @@ TEST_F(LiveDriverRun, InputComesInAtThePollsOfALongOperation) {
     static bool cancelled = false;
     done = 0;
     cancelled = false;
-    ASSERT_TRUE(state.queue_input({parse_input_line("key Escape").value()}));
+    ASSERT_EQ(state.queue_input({parse_input_line("key Escape").value()}), Queued::taken);
     run_program([&] {
         lvtest::DialogBuilder b("Copying", 120, 50, WS_POPUP | WS_CAPTION | WS_VISIBLE);
         b.button(IDCANCEL, "Cancel", 40, 30);

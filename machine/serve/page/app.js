@@ -105,8 +105,25 @@
     transcript.textContent = "";  // the server sends it all again
   });
   events.addEventListener("error", () => {
-    linkLabel.textContent = ended ? "lvsetup has finished" : "disconnected, trying again\u2026";
+    if (ended) linkLabel.textContent = "lvsetup has finished";
+    else if (events.readyState === EventSource.CLOSED) tellRefusal();
+    else linkLabel.textContent = "disconnected, trying again\u2026";
   });
+  // A stream the server refused (too many pages, say) is not tried again,
+  // and EventSource does not show why: ask once more to read the reason.
+  async function tellRefusal() {
+    linkLabel.textContent = "not connected";
+    const asking = new AbortController();
+    try {
+      const reply = await fetch(withToken("events"), { signal: asking.signal });
+      linkLabel.textContent = reply.ok
+        ? "not connected: reload the page to connect"
+        : `not connected: ${(await reply.text()).trim()}`;
+    } catch {
+      linkLabel.textContent = "not connected: lvsetup does not answer";
+    }
+    asking.abort();
+  }
   events.addEventListener("hello", (e) => {
     const d = JSON.parse(e.data);
     canvas.width = d.width;
