@@ -229,14 +229,30 @@ int stormlib_explode_command(const char* in_path, const char* out_path) {
     return result == 0 && closed && !files.failed ? 0 : 1;
 }
 
+// A new directory under the temporary directory (TMPDIR), removed with
+// everything in it when this goes.
+struct ScratchDir {
+    fs::path path;
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "dcl-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
 // 32 MiB of the mixed corpus, repeated, imploded by StormLib into a file.
+// The directory goes also when making the file fails.
 struct ProcessFiles {
-    fs::path dir, stream, output;
+    ScratchDir scratch;
+    fs::path dir = scratch.path, stream, output;
     std::size_t original_size = 0;
     ProcessFiles() {
-        char pattern[] = "/tmp/dcl-bench-XXXXXX";
-        if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
         stream = dir / "big.dcl";
         output = dir / "big.out";
         const Bytes& mixed = corpus().items.at("mixed");
@@ -248,10 +264,6 @@ struct ProcessFiles {
         if (made.result != 0) throw std::runtime_error("stormlib implode failed");
         std::ofstream(stream, std::ios::binary)
             .write(reinterpret_cast<const char*>(made.bytes.data()), static_cast<std::streamsize>(made.bytes.size()));
-    }
-    ~ProcessFiles() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 };
 
@@ -306,7 +318,14 @@ int peak_memory_command(char** command) {
 }
 
 void process_benchmark(benchmark::State& state, Coder coder) {
-    const ProcessFiles& files = process_files();
+    const ProcessFiles* made = nullptr;
+    try {
+        made = &process_files();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const ProcessFiles& files = *made;
     const std::string dir = own_directory();
     std::vector<std::string> args =
         coder == Coder::ours
@@ -324,7 +343,12 @@ void process_benchmark(benchmark::State& state, Coder coder) {
             break;
         }
     }
-    if (fs::file_size(files.output) != files.original_size) state.SkipWithError("wrong output size");
+    if (state.error_occurred()) return;
+    std::error_code ec;
+    if (fs::file_size(files.output, ec) != files.original_size || ec) {
+        state.SkipWithError("wrong output size");
+        return;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * files.original_size));
     std::vector<std::string> measured = {dir + "/dcl_bench", "--peak-memory"};
     measured.insert(measured.end(), args.begin(), args.end());

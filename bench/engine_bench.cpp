@@ -239,8 +239,10 @@ void bare_transfer(benchmark::State& state) {
 
 // Both sides in turn, each pass timed alone, the engine first in every other
 // pair: a change in the machine's load between repetitions then falls on
-// both sides alike. The median of the pairs' ratios is the figure to read.
+// both sides alike. The median of the pairs' ratios is the figure to read;
+// a pair with a failed pass is not kept.
 std::vector<double> g_pair_ratios, g_engine_seconds, g_bare_seconds;
+size_t g_pairs_run = 0;
 
 double seconds_of(bool (*pass)(), const char* dir, bool& good) {
     clear_targets(dir);
@@ -251,15 +253,19 @@ double seconds_of(bool (*pass)(), const char* dir, bool& good) {
 
 void engine_paired_with_bare(benchmark::State& state) {
     DLGPROC status = putStatUp(&t_record);
-    bool good = true;
     for (auto _ : state) {
+        bool good = true;
         double engine, bare;
-        if (g_pair_ratios.size() % 2 == 0) {
+        if (g_pairs_run++ % 2 == 0) {
             engine = seconds_of(engine_pass, "C:\\LUMIVEX", good);
             bare = seconds_of(bare_pass, "C:\\BARE", good);
         } else {
             bare = seconds_of(bare_pass, "C:\\BARE", good);
             engine = seconds_of(engine_pass, "C:\\LUMIVEX", good);
+        }
+        if (!good) {
+            state.SkipWithError("a pass failed");
+            break;
         }
         g_pair_ratios.push_back(engine / bare);
         g_engine_seconds.push_back(engine);
@@ -267,7 +273,6 @@ void engine_paired_with_bare(benchmark::State& state) {
         state.SetIterationTime(engine + bare);
     }
     dropStat(status, TRUE);
-    if (!good) state.SkipWithError("a pass failed");
 }
 
 // ---- Where the engine's extra time goes -----------------------------------------

@@ -96,15 +96,25 @@ void BM_Bare(benchmark::State& state) {
             std::string name = f.filename().string();
             t_in = std::fopen(f.c_str(), "rb");
             t_out = std::fopen((out / (std::to_string(n++) + name)).c_str(), "wb");
-            if (!t_in || !t_out) state.SkipWithError("cannot open a file");
+            if (!t_in || !t_out) {
+                if (t_in) std::fclose(t_in);
+                if (t_out) std::fclose(t_out);
+                state.SkipWithError("cannot open a file");
+                return;
+            }
+            bool expanded = true;
             if (name.back() == '_') {
-                EXPLODE(read_block, write_block, work.data());
+                expanded = EXPLODE(read_block, write_block, work.data()) == DCL_OK;
             } else {
                 for (size_t got; (got = std::fread(block.data(), 1, block.size(), t_in)) > 0;)
                     std::fwrite(block.data(), 1, got, t_out);
             }
             std::fclose(t_in);
             std::fclose(t_out);
+            if (!expanded) {
+                state.SkipWithError("cannot expand a file");
+                return;
+            }
         }
     }
 }

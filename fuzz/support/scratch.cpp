@@ -68,33 +68,53 @@ struct Scratch {
     }
 
     // Puts the machine back as it was made, and tells whether the input
-    // wrote outside drive C:.
+    // wrote outside drive C: (made, changed or removed anything there).
     bool restore() {
         bool escaped = false;
         const fs::path drive = machine_dir / "drive_c";
-        std::error_code ec;
+        const auto outside_drive = [&](const fs::path& path) {
+            auto rel = path.lexically_relative(drive);
+            return rel.empty() || *rel.begin() == "..";
+        };
         Tree now = tree_of(machine_dir);
+        // Deepest first, so that what a new directory holds goes before it.
         for (auto it = now.rbegin(); it != now.rend(); ++it) {
             const auto& [path, state] = *it;
             auto before = tree.find(path);
             if (before == tree.end()) {
-                auto rel = path.lexically_relative(drive);
-                if (rel.empty() || *rel.begin() == "..") escaped = true;
-                fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-                fs::remove_all(path, ec);
+                escaped = escaped || outside_drive(path);
+                remove_tree(path);
+            } else if (state.directory != before->second.directory) {
+                escaped = escaped || outside_drive(path);
+                remove_tree(path);
+                put_back(path, before->second);
             } else if (!state.directory &&
                        (state.size != before->second.size || state.mtime != before->second.mtime)) {
+                escaped = escaped || outside_drive(path);
                 copy_back(path);
             }
         }
+        // Parents first, so that a removed directory is there for its files.
         for (const auto& [path, state] : tree)
             if (!now.count(path)) {
-                if (state.directory)
-                    fs::create_directories(path, ec);
-                else
-                    copy_back(path);
+                escaped = escaped || outside_drive(path);
+                put_back(path, state);
             }
         return !escaped;
+    }
+
+    static void remove_tree(const fs::path& path) {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+
+    void put_back(const fs::path& path, const FileState& state) {
+        std::error_code ec;
+        if (state.directory)
+            fs::create_directories(path, ec);
+        else
+            copy_back(path);
     }
 
     void copy_back(const fs::path& path) {

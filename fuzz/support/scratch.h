@@ -24,15 +24,17 @@ const fs::path& scratch_dir();
 
 // A fresh machine (machine new's defaults) in the scratch directory, made
 // at the first call. Inputs must leave it as they found it: InputSession
-// removes whatever an input added.
+// undoes whatever an input did to it.
 win16::Machine& scratch_machine();
 // The host file of a path on drive C: ("WINDOWS/FUZZ.INI").
 fs::path drive_c(const std::string& relative);
 
 // One input's session on the scratch machine, bound to the calling thread.
-// When it ends, every file the input made is removed again; one that lies
-// outside drive C: (the only drive the machine lets it write) aborts the
-// run, since the platform would have let the input out of its sandbox.
+// When it ends, the machine is put back as it was made: every file the input
+// made is removed again, and every file it changed or removed is copied back.
+// Any of these outside drive C: (the only drive the machine lets it write,
+// machine.ini included) aborts the run, since the platform would have let
+// the input out of its sandbox.
 //
 // A fresh session for each input is the rule. Targets whose inputs leave
 // nothing behind in a session (they free what they load) may keep one for
