@@ -7,10 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/code_page.h"
+
 namespace machine::serve {
 
 // Windows-1252 text as UTF-8.
-std::string ansi_to_utf8(std::string_view ansi);
+using win16::text::ansi_to_utf8;
+
 // A JSON string literal, quotes and all, of ANSI text.
 std::string json_string(std::string_view ansi);
 std::string base64(const std::vector<uint8_t>& bytes);
