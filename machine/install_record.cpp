@@ -184,6 +184,9 @@ void InstallRecorder::on_event(const win16::Event& e) {
         return;
     case EventKind::windows_restart:
         ++restarts;
+        // The next boot counts its windows afresh, as its answers file does.
+        occurrences_.clear();
+        open_.clear();
         return;
     default:
         return;

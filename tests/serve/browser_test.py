@@ -325,6 +325,24 @@ class Page:
         self.click_screen((b["left"] + b["right"]) // 2, (b["top"] + b["bottom"]) // 2)
 
 
+def settled_change(page, old_hash):
+    """A probe for a screen other than `old_hash` that two looks in a row find
+    the same: on a loaded machine the program may still be painting."""
+    last = None
+
+    def probe():
+        nonlocal last
+        seen = page.screen()
+        if seen["hash"] == old_hash or page.phase() != "waiting":
+            last = None
+            return None
+        if last and last["hash"] == seen["hash"]:
+            return seen
+        last = seen
+        return None
+    return probe
+
+
 def demo(run, page_shot):
     with browsing(run) as driver:
         page = Page(driver, run)
@@ -342,7 +360,7 @@ def demo(run, page_shot):
         wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
         check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
               "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
-        typed = wait_for("the typing on the canvas", lambda: (lambda s: s if s["hash"] != dialog["hash"] else None)(page.screen()))
+        typed = wait_for("the typing on the canvas", settled_change(page, dialog["hash"]))
 
         # Floppies, from the drive panel.
         check(page.drive_holds() == "no disk in it", "drive A: starts empty")
