@@ -190,7 +190,11 @@ bool bare_pass() {
         OFSTRUCT of_in, of_out;
         t_in = OpenFile(from, &of_in, OF_READ);
         t_out = OpenFile(to, &of_out, OF_CREATE | OF_READWRITE);
-        if (t_in == HFILE_ERROR || t_out == HFILE_ERROR) return false;
+        if (t_in == HFILE_ERROR || t_out == HFILE_ERROR) {
+            if (t_in != HFILE_ERROR) _lclose(t_in);
+            if (t_out != HFILE_ERROR) _lclose(t_out);
+            return false;
+        }
         if (f.compressed) {
             good = good && EXPLODE(bare_read, bare_write, g_WorkBuff) == DCL_OK;
         } else {

@@ -102,17 +102,19 @@ void BM_Bare(benchmark::State& state) {
                 state.SkipWithError("cannot open a file");
                 return;
             }
-            bool expanded = true;
+            bool copied = true;
             if (name.back() == '_') {
-                expanded = EXPLODE(read_block, write_block, work.data()) == DCL_OK;
+                copied = EXPLODE(read_block, write_block, work.data()) == DCL_OK;
             } else {
-                for (size_t got; (got = std::fread(block.data(), 1, block.size(), t_in)) > 0;)
-                    std::fwrite(block.data(), 1, got, t_out);
+                for (size_t got; copied && (got = std::fread(block.data(), 1, block.size(), t_in)) > 0;)
+                    copied = std::fwrite(block.data(), 1, got, t_out) == got;
             }
+            copied = !std::ferror(t_in) && !std::ferror(t_out) && copied;
             std::fclose(t_in);
-            std::fclose(t_out);
-            if (!expanded) {
-                state.SkipWithError("cannot expand a file");
+            copied = std::fclose(t_out) == 0 && copied;
+            // A pass that failed part way would flatter the ratio.
+            if (!copied) {
+                state.SkipWithError("cannot copy or expand a file");
                 return;
             }
         }
