@@ -65,6 +65,14 @@ TEST_F(Lvsetup, ADirectoryWhereAFileBelongsIsNamed) {
     EXPECT_NE(said.find(path("none.ini") + ": no such file"), std::string::npos) << said;
 }
 
+TEST_F(Lvsetup, InstallOntoAFileIsAUsageError) {
+    const fs::path media = tool_.parent_path().parent_path() / "dist" / "floppy";
+    if (!fs::is_directory(media)) GTEST_SKIP() << "the sample distribution is not built";
+    std::ofstream(path("file")) << "";
+    EXPECT_EQ(run("install --machine " + path("file") + " --media " + media.string() + " --unattended"), 2);
+    EXPECT_NE(said.find(path("file") + ": not a directory"), std::string::npos) << said;
+}
+
 TEST_F(Lvsetup, AnOutputThatCannotBeWrittenFailsTheRun) {
     const std::string pc = machine();
     std::ofstream(path("file")) << "x";

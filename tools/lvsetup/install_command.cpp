@@ -113,6 +113,11 @@ int install_command(const Args& args) {
     }
     std::error_code ec;
     namespace fs = std::filesystem;
+    if (fs::exists(options.machine_dir, ec) && !fs::is_directory(options.machine_dir, ec)) {
+        std::fprintf(stderr, "lvsetup: %s: not a directory (a machine directory, or none to make one)\n",
+                     options.machine_dir.c_str());
+        return 2;
+    }
     if (!fs::exists(options.machine_dir, ec) || fs::is_empty(options.machine_dir, ec)) {
         auto made = machine::create_machine(options.machine_dir, {});
         if (!made) {
