@@ -296,22 +296,8 @@ class Page:
         text, at = found
         end = text.find("\n[", at)
         self.mark = at + len(shown)
-        last = None
-
-        def steady():
-            nonlocal last
-            if self.phase() != "waiting":
-                last = None
-                return None
-            seen = self.screen()
-            if not seen["caption"] or len(seen["buttons"]) != buttons:
-                last = None
-                return None
-            if last and last["hash"] == seen["hash"]:
-                return seen
-            last = seen
-            return None
-        seen = wait_for(what + " on the screen", steady)
+        seen = wait_for(what + " on the screen",
+                        settled(self, lambda s: s["caption"] and len(s["buttons"]) == buttons))
         seen["entry"] = text[at:end if end >= 0 else len(text)]
         return seen
 
@@ -325,15 +311,19 @@ class Page:
         self.click_screen((b["left"] + b["right"]) // 2, (b["top"] + b["bottom"]) // 2)
 
 
-def settled_change(page, old_hash):
-    """A probe for a screen other than `old_hash` that two looks in a row find
-    the same: on a loaded machine the program may still be painting."""
+def settled(page, wanted):
+    """A probe for a screen that `wanted` accepts and that two looks in a row
+    find the same, while the run waits: on a loaded machine the program may
+    still be painting."""
     last = None
 
     def probe():
         nonlocal last
+        if page.phase() != "waiting":
+            last = None
+            return None
         seen = page.screen()
-        if seen["hash"] == old_hash or page.phase() != "waiting":
+        if not wanted(seen):
             last = None
             return None
         if last and last["hash"] == seen["hash"]:
@@ -360,7 +350,7 @@ def demo(run, page_shot):
         wait_for("the name and the check on the transcript", lambda: "key alt+G" in page.transcript())
         check("key shift+Tab" in page.transcript() and "key Backspace" in page.transcript(),
               "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
-        typed = wait_for("the typing on the canvas", settled_change(page, dialog["hash"]))
+        typed = wait_for("the typing on the canvas", settled(page, lambda s: s["hash"] != dialog["hash"]))
 
         # Floppies, from the drive panel.
         check(page.drive_holds() == "no disk in it", "drive A: starts empty")

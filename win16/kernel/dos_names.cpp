@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/code_page.h"
+
 namespace win16::kernel {
 namespace {
 
@@ -64,19 +66,6 @@ bool is_device_name(std::string_view name) {
                                     "LPT2", "LPT3"})
         if (name == device) return true;
     return false;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 std::optional<unsigned char> oem_of_code_point(uint32_t cp) {
@@ -187,7 +176,7 @@ std::string host_name_of_dos(std::string_view dos_name) {
     std::string out;
     for (char ch : dos_name) {
         unsigned char c = (unsigned char)ch;
-        append_utf8(out, c < 0x80 ? c : kOemHigh[c - 0x80]);
+        text::append_utf8(out, c < 0x80 ? c : kOemHigh[c - 0x80]);
     }
     return out;
 }

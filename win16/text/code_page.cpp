@@ -12,6 +12,19 @@ uint32_t unicode_of_ansi(uint8_t byte) {
     return byte;
 }
 
+void append_utf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
 std::string ansi_to_utf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size());
@@ -19,16 +32,7 @@ std::string ansi_to_utf8(std::string_view ansi) {
         const auto byte = static_cast<uint8_t>(c);
         uint32_t code = unicode_of_ansi(byte);
         if (code == 0 && byte != 0) code = 0xFFFD;
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
+        append_utf8(out, code);
     }
     return out;
 }

@@ -13,6 +13,9 @@ namespace win16::text {
 // without one.
 uint32_t unicode_of_ansi(uint8_t byte);
 
+// A character of the Basic Multilingual Plane as UTF-8.
+void append_utf8(std::string& out, uint32_t code);
+
 // ANSI text as UTF-8; a byte without a character becomes U+FFFD.
 std::string ansi_to_utf8(std::string_view ansi);
 
