@@ -4,7 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <win16/dosrt.h>
+
 #include "res/resource_ids.h"
+#include "restart.h"
 
 #define VALUE_SIZE 80
 #define BOOT_VALUE_SIZE 24
@@ -118,6 +121,10 @@ static void runListWithout(LPCSTR cList, LPCSTR cProgram, LPSTR cResult) {
     }
 }
 
+static BOOL runListFillsBuffer(LPCSTR cList) {
+    return lstrlen(cList) >= RUN_LIST_SIZE - 1;
+}
+
 void clearRunEquals(HINSTANCE hInst) {
     char cProgram[KV_PATH_SIZE];
     char cList[RUN_LIST_SIZE];
@@ -125,8 +132,55 @@ void clearRunEquals(HINSTANCE hInst) {
     if (!GetModuleFileName(hInst, cProgram, KV_PATH_SIZE)) return;
     GetProfileString("windows", "run", "", cList, sizeof cList);
     if (!cList[0]) return;
+    // A list that fills the buffer may go on beyond it: written back, the
+    // user's programs past it would be lost and the last one cut. This
+    // program never puts itself into such a list, so it is left as it is.
+    if (runListFillsBuffer(cList)) return;
     runListWithout(cList, cProgram, cKept);
     WriteProfileString("windows", "run", cKept);
+}
+
+// Whether the list cList names cProgram (without regard to case).
+static BOOL runListNames(LPCSTR cList, LPCSTR cProgram) {
+    char cWord[RUN_LIST_SIZE];
+    while (*cList) {
+        while (*cList == ' ' || *cList == ',') cList++;
+        INT16 n = 0;
+        while (*cList && *cList != ' ' && *cList != ',') cWord[n++] = *cList++;
+        cWord[n] = 0;
+        if (n && lstrcmpi(cWord, cProgram) == 0) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL isInRunList(HINSTANCE hInst) {
+    char cProgram[KV_PATH_SIZE];
+    char cList[RUN_LIST_SIZE];
+    if (!GetModuleFileName(hInst, cProgram, KV_PATH_SIZE)) return FALSE;
+    GetProfileString("windows", "run", "", cList, sizeof cList);
+    return runListNames(cList, cProgram);
+}
+
+INT16 clearStaleResume(HINSTANCE hInst) {
+    char cCopy[KV_PATH_SIZE];
+    char cList[RUN_LIST_SIZE];
+    char cKept[RUN_LIST_SIZE];
+    char cLine[KV_PATH_SIZE + 128];
+    struct _stat st;
+    // The boot state was reset as it was read. The copy's entry goes only
+    // when nothing is left to start under it.
+    if (temporaryCopyName(hInst, cCopy) && _stat(cCopy, &st) != 0) {
+        GetProfileString("windows", "run", "", cList, sizeof cList);
+        if (!runListFillsBuffer(cList) && runListNames(cList, cCopy)) {
+            runListWithout(cList, cCopy, cKept);
+            WriteProfileString("windows", "run", cKept);
+            WriteProfileString(NULL, NULL, NULL);
+        }
+    }
+    wsprintf(cLine, "Setup: a stale resume was found (the program to carry it out, %s, is gone): starting afresh",
+             (LPSTR)(cCopy[0] ? cCopy : "?"));
+    OutputDebugString(cLine);
+    return BOOT_NORMAL;
 }
 
 BOOL rebootWindows(LPKVINSTALL ped) {
@@ -147,6 +201,7 @@ void setResumeMarks(LPKVINSTALL ped) {
     writeSettingsAndValues(ped, cPath);
     ped->nStatusQFM = nStatusQFM;
     GetProfileString("windows", "run", "", cList, sizeof cList);
+    if (runListFillsBuffer(cList)) return;
     runListWithout(cList, cProgram, cNew);
     // No room in the list for this program: no resume, as no program would
     // carry it out.

@@ -21,6 +21,14 @@ BOOL readSettingsAndValues(LPKVINSTALL ped);
 BOOL writeSettingsAndValues(LPKVINSTALL ped, LPCSTR szfilenameini);
 INT16 getLanguage(LPKVINSTALL ped);
 void clearRunEquals(HINSTANCE hInst);
+/* Whether WIN.INI's "run" list names this program: the program that Windows
+ * started to carry out a resume. Asked before clearRunEquals. */
+BOOL isInRunList(HINSTANCE hInst);
+/* Boot state 3 found by a program that no "run" entry started: the program
+ * that was to carry the resume out is gone (its copy in the temporary
+ * directory was removed). Takes that copy's name out of the "run" list,
+ * tells the transcript, and returns the boot state of a first start. */
+INT16 clearStaleResume(HINSTANCE hInst);
 BOOL rebootWindows(LPKVINSTALL ped);
 /* The state file's path (260): the Windows directory and string 11. */
 void stateFilePath(HINSTANCE hInst, LPSTR cPath);

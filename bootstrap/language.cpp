@@ -61,6 +61,14 @@ BOOL installerTargetDirectory(INT16 nBaseDir, LPCSTR cTempDir, LPSTR cDir) {
     return cDir[0] != 0;
 }
 
+// Whether two names are one file, as DOS spells them out in full.
+BOOL isSameFile(LPCSTR cOne, LPCSTR cOther) {
+    OFSTRUCT ofOne, ofOther;
+    if (OpenFile(cOne, &ofOne, OF_PARSE) == HFILE_ERROR || OpenFile(cOther, &ofOther, OF_PARSE) == HFILE_ERROR)
+        return lstrcmpi(cOne, cOther) == 0;
+    return lstrcmpi(ofOne.szPathName, ofOther.szPathName) == 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -192,7 +200,9 @@ BOOL MoveInstallerDLL(LPCSTR cTargetDLLName, LPCSTR cTempDir, LPSTR cFileEntry, 
     if (!joinPath(cToFile, cDir, cTargetDLLName)) return FALSE;
     upperAscii(cToFile);
 
-    if (!silentMove(cSrcFile, cToFile, eMethod, nBaseDir, lSize)) return FALSE;
+    // A library that is already its own target (a start in the directory it
+    // was installed to) is not copied over itself.
+    if (!isSameFile(cSrcFile, cToFile) && !silentMove(cSrcFile, cToFile, eMethod, nBaseDir, lSize)) return FALSE;
     lstrcpy(cDelete_DllFileName, cToFile);
     return TRUE;
 }

@@ -165,6 +165,32 @@ static void describeMedium(LPCSTR cProgram) {
     _lclose(h);
 }
 
+BOOL temporaryCopyName(HINSTANCE hInst, LPSTR cName) {
+    char cTempName[KV_PATH_SIZE];
+    char cTempDir[KV_PATH_SIZE];
+    char cProgramName[32];
+    cName[0] = 0;
+    if (!LoadString(hInst, IDS_PROGRAM_COPY, cProgramName, sizeof cProgramName)) return FALSE;
+    GetTempFileName(GetTempDrive(0), TEMP_PREFIX, 1, cTempName);
+    dirOf(cTempName, cTempDir);
+    if (lstrlen(cTempDir) + lstrlen(cProgramName) >= KV_PATH_SIZE) return FALSE;
+    wsprintf(cName, "%s%s", (LPSTR)cTempDir, (LPSTR)cProgramName);
+    return TRUE;
+}
+
+// A start in the temporary directory still needs its language library
+// there, as the copy would have had it: installed from the script beside the
+// program, which is read and never written. A library that cannot be
+// installed may still be there from an earlier run; start-up tells when not.
+static void installLibraryInPlace(HINSTANCE hInst, LPCSTR cStartDir) {
+    char cScriptName[32];
+    char cScript[KV_PATH_SIZE + 32];
+    if (!LoadString(hInst, IDS_SCRIPT_FILE, cScriptName, sizeof cScriptName)) return;
+    wsprintf(cScript, "%s%s", (LPSTR)cStartDir, (LPSTR)cScriptName);
+    if (regularFileSize(cScript) < 0) return;
+    InstallLanguageDlls(cScript, GROUP_INSTALLPGM, languageName(g_eLanguage), cStartDir, cStartDir, NULL);
+}
+
 BOOL restartFromTemp(HINSTANCE hInst) {
     if (!doLanguageDialog(hInst)) return FALSE;
 
@@ -185,6 +211,7 @@ BOOL restartFromTemp(HINSTANCE hInst) {
     if (lstrcmpi(cStartDir, cTempDir) == 0) {
         lstrcpyn(g_cOriginalPath, cStartDir, KV_PATH_SIZE);
         describeMedium(cProgram);
+        installLibraryInPlace(hInst, cStartDir);
         return TRUE;
     }
     // The arguments cannot carry these characters; the copy would take

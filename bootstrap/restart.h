@@ -32,6 +32,8 @@ BOOL getOriginalPath(HINSTANCE hInstance, LPCSTR lpCmdLine, LPSTR lpOriginalPath
  * set as the copy's arguments would have set them. */
 BOOL restartFromTemp(HINSTANCE hInst);
 BOOL moveFileData(HFILE fhr, HFILE fhw, LONG lsize);
+/* The full name (260) of the program's copy in the temporary directory. */
+BOOL temporaryCopyName(HINSTANCE hInst, LPSTR cName);
 /* TRUE when the install script beside the program is this product's. */
 BOOL checkIniVersion(HINSTANCE hInstance);
 /* Whether an open file lies on a network drive (DOS function 44h,

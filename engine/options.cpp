@@ -88,6 +88,13 @@ void onTargetChanged(HWND hDlg) {
     if (showFreeSpace(hDlg, cDrive[0])) cDefAppDir = cDrive[0];
 }
 
+// A directory typed as "C:\LVT\" is the directory C:\LVT; the root of a
+// drive keeps its one backslash.
+void dropTrailingBackslashes(LPSTR cTarget) {
+    INT16 n = (INT16)lstrlen(cTarget);
+    while (n > 1 && cTarget[n - 1] == '\\' && cTarget[n - 2] != ':') cTarget[--n] = 0;
+}
+
 void onAccept(HWND hDlg) {
     char cTarget[TARGET_TEXT_SIZE + 1];
     char cPath[KV_PATH_SIZE];
@@ -100,6 +107,7 @@ void onAccept(HWND hDlg) {
         errorMsg(g_hInstance, IDS_TARGET_MISSING);
         return;
     }
+    dropTrailingBackslashes(cTarget);
     if (OpenFile(cTarget, &of, OF_PARSE) == HFILE_ERROR) {
         errorMsg(g_hInstance, IDS_TARGET_UNUSABLE);
         showDefaultTarget(hDlg, TARGET_TEXT_SIZE - 1);

@@ -274,6 +274,20 @@ Result<MachineSpec> load_machine(const std::string& dir) {
     return Reader(doc.value(), fs::absolute(dir).lexically_normal().string()).read();
 }
 
+namespace {
+
+// A value as the file must hold it to read back as itself: the reader drops
+// blanks and carriage returns around a value and one pair of quotes around
+// it, so a value that has either is written inside quotes.
+std::string value_text(const std::string& value) {
+    auto dropped = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (!value.empty() && (dropped(value.front()) || dropped(value.back()) || quoted)) return '"' + value + '"';
+    return value;
+}
+
+}  // namespace
+
 std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in) {
     std::string dir = fs::absolute(dir_in).lexically_normal().string();
     std::ostringstream out;
@@ -286,31 +300,31 @@ std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in
     char tz[16];
     std::snprintf(tz, sizeof tz, "%c%02d:%02d", spec.utc_offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
     out << "timezone=" << tz << "\r\n";
-    out << "windows=" << spec.windows_dir << "\r\n";
-    out << "system=" << spec.system_dir << "\r\n";
+    out << "windows=" << value_text(spec.windows_dir) << "\r\n";
+    out << "system=" << value_text(spec.system_dir) << "\r\n";
     out << "bootdrive=" << spec.boot_drive << "\r\n";
     out << "\r\n[environment]\r\n";
-    for (const auto& [name, value] : spec.environment) out << name << "=" << value << "\r\n";
+    for (const auto& [name, value] : spec.environment) out << name << "=" << value_text(value) << "\r\n";
     for (const auto& d : spec.drives) {
         out << "\r\n[drive." << d.letter << "]\r\n";
         out << "kind=" << win16::drive_kind_name(d.kind) << "\r\n";
         out << "capacity=" << d.capacity << "\r\n";
-        if (!d.label.empty()) out << "label=" << d.label << "\r\n";
+        if (!d.label.empty()) out << "label=" << value_text(d.label) << "\r\n";
         if (d.kind == DriveKind::removable) {
             for (size_t i = 0; i < d.disks.size(); ++i) {
-                out << "disk" << i + 1 << "=" << relative_to(dir, d.disks[i].host_dir) << "\r\n";
-                if (!d.disks[i].label.empty()) out << "disk" << i + 1 << ".label=" << d.disks[i].label << "\r\n";
+                out << "disk" << i + 1 << "=" << value_text(relative_to(dir, d.disks[i].host_dir)) << "\r\n";
+                if (!d.disks[i].label.empty()) out << "disk" << i + 1 << ".label=" << value_text(d.disks[i].label) << "\r\n";
             }
             out << "inserted=" << (d.inserted >= 0 ? std::to_string(d.inserted + 1) : "") << "\r\n";
         } else {
-            out << "path=" << relative_to(dir, d.host_dir) << "\r\n";
+            out << "path=" << value_text(relative_to(dir, d.host_dir)) << "\r\n";
         }
     }
     out << "\r\n[drivers]\r\n";
-    for (size_t i = 0; i < spec.drivers.size(); ++i) out << i + 1 << "=" << spec.drivers[i] << "\r\n";
+    for (size_t i = 0; i < spec.drivers.size(); ++i) out << i + 1 << "=" << value_text(spec.drivers[i]) << "\r\n";
     for (const auto& settings : spec.program_settings) {
         out << "\r\n[" << settings.section << "]\r\n";
-        for (const auto& [key, value] : settings.values) out << key << "=" << value << "\r\n";
+        for (const auto& [key, value] : settings.values) out << key << "=" << value_text(value) << "\r\n";
     }
     return out.str();
 }

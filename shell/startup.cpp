@@ -35,6 +35,16 @@ static BOOL loadLibraryFrom(LPCSTR cPath) {
     return FALSE;
 }
 
+// Whether the module hLib was loaded from the file cPath.
+static BOOL isLoadedFrom(HINSTANCE hLib, LPCSTR cPath) {
+    char cLoaded[KV_PATH_SIZE];
+    OFSTRUCT ofLoaded, ofPath;
+    if (!GetModuleFileName(hLib, cLoaded, KV_PATH_SIZE)) return FALSE;
+    if (OpenFile(cLoaded, &ofLoaded, OF_PARSE) == HFILE_ERROR || OpenFile(cPath, &ofPath, OF_PARSE) == HFILE_ERROR)
+        return lstrcmpi(cLoaded, cPath) == 0;
+    return lstrcmpi(ofLoaded.szPathName, ofPath.szPathName) == 0;
+}
+
 BOOL loadLanguageLibrary(HINSTANCE hInstance) {
     char cModule[KV_PATH_SIZE];
     char cDrive[_MAX_DRIVE], cDir[_MAX_DIR];
@@ -44,9 +54,11 @@ BOOL loadLanguageLibrary(HINSTANCE hInstance) {
     _makepath(cLibrary, cDrive, cDir, LANGUAGE_LIBRARY_NAME, LANGUAGE_LIBRARY_EXT);
     if (!loadLibraryFrom(cLibrary)) return FALSE;
     // Another task's copy may be stale: release every use and load it anew
-    // from the disk.
+    // from the disk. Not when it is this very file, which another copy of
+    // this program has loaded and still uses, nor while another copy runs:
+    // its texts and dialogs would be taken away under it.
     INT16 nUsage = GetModuleUsage(g_hLibrary);
-    if (nUsage > 1) {
+    if (nUsage > 1 && !isLoadedFrom(g_hLibrary, cLibrary) && !FindWindow(MAIN_CLASS, NULL)) {
         HINSTANCE hOld = g_hLibrary;
         for (INT16 i = 0; i < nUsage; i++) FreeLibrary(hOld);
         if (!loadLibraryFrom(cLibrary)) return FALSE;
@@ -106,8 +118,12 @@ INT16 WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT
     // Before anything reads a profile file that a write-back of the last
     // run may have left aside.
     ILRecoverWriteBack();
+    // A resume is carried out by the program that Windows starts for it
+    // from the "run" list, which the next step empties of this program.
+    BOOL bStartedToResume = isInRunList(hInstance);
     clearRunEquals(hInstance);
     g_eBootState = getAndClearBootState(hInstance);
+    if (g_eBootState == BOOT_RESUME && !bStartedToResume) g_eBootState = clearStaleResume(hInstance);
     if (!getOriginalPath(hInstance, lpCmdLine, g_cOriginalPath) && g_eBootState == BOOT_NORMAL) {
         // The first start: continue from a copy in the temporary directory,
         // unless this copy is to run where it is.

@@ -101,20 +101,34 @@ TEST_F(BootState, IsReadOnceAndResetToOne) {
     }
 }
 
+// A list of the user's programs of `length` characters, ending in `last`.
+std::string long_run_list(size_t length, const std::string& last) {
+    std::string list;
+    for (int i = 0; list.size() + last.size() < length; ++i) list += "C:\\TOOLS\\APP" + std::to_string(i) + ".EXE,";
+    list.resize(length - last.size(), 'X');
+    return list + last;
+}
+
 TEST_F(BootState, TheRunListLosesThisProgramAndItsCommas) {
+    // A list longer than the program reads is never written back cut: it is
+    // left as it stands.
+    std::string beyond = long_run_list(300, ",C:\\TEMP\\KLBSETUP.EXE,LAST.EXE");
+    std::string filled = long_run_list(255, ",LAST.EXE");
     const struct {
-        const char* run;
-        const char* after;
+        std::string run;
+        std::string after;
     } cases[] = {{"C:\\TEMP\\KLBSETUP.EXE,notepad.exe", "notepad.exe"},
                  {"c:\\temp\\klbsetup.exe", ""},
                  {"a.exe,b.exe", "a.exe b.exe"},
-                 {"  a.exe ,, c:\\temp\\KLBSETUP.exe  b.exe", "a.exe b.exe"}};
+                 {"  a.exe ,, c:\\temp\\KLBSETUP.exe  b.exe", "a.exe b.exe"},
+                 {beyond, beyond},
+                 {filled, filled}};
     for (const auto& c : cases) {
         std::string after;
         in_setup([&](HINSTANCE h) {
-            WriteProfileString("windows", "run", c.run);
+            WriteProfileString("windows", "run", c.run.c_str());
             clearRunEquals(h);
-            char list[256];
+            char list[512];
             GetProfileString("windows", "run", "", list, sizeof list);
             after = list;
         });
@@ -130,7 +144,7 @@ TEST_F(BootState, AResumeIsMarkedOnlyWithTheProgramThatCarriesItOut) {
     const struct {
         std::string run;
         bool marked;
-    } cases[] = {{"notepad.exe", true}, {crowded, false}};
+    } cases[] = {{"notepad.exe", true}, {crowded, false}, {long_run_list(300, ",LAST.EXE"), false}};
     for (const auto& c : cases) {
         std::string run, cleared, reboot;
         in_setup([&](HINSTANCE h) {

@@ -209,6 +209,24 @@ TEST_F(Options, AcceptingRefusesTargetsThatCannotBeUsed) {
     EXPECT_TRUE(std::filesystem::is_directory(machine_.host_path("E:\\LUMIVEX")));
 }
 
+// A directory typed with a backslash at its end is that directory.
+TEST_F(Options, ATargetWithATrailingBackslashIsThatDirectory) {
+    const struct {
+        const char* typed;
+        const char* home;
+    } cases[] = {{"C:\\LVT\\", "C:\\LVT"}, {"c:\\lvt\\sub\\\\", "C:\\LVT\\SUB"}, {"\\LVT\\", "C:\\LVT"}};
+    for (const auto& c : cases) {
+        seen.clear();
+        boxes.clear();
+        next_ = 0;
+        play({type_target(c.typed), click(IDOK)});
+        EXPECT_EQ(run_options(), 1) << c.typed;
+        EXPECT_EQ(home, c.home) << c.typed;
+        EXPECT_TRUE(boxes.empty()) << c.typed << ": " << (boxes.empty() ? "" : boxes[0]);
+        EXPECT_TRUE(std::filesystem::is_directory(machine_.host_path(c.home))) << c.typed;
+    }
+}
+
 TEST_F(Options, WithOnlyThePrinterDriverNoDirectoryIsMade) {
     play({click(IDC_OPTIONS_VIEWER), click(IDC_OPTIONS_SAMPLES), type_target("C:\\PRINTER"), click(IDOK)});
     EXPECT_EQ(run_options(), 1);

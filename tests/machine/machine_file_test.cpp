@@ -55,6 +55,27 @@ TEST(MachineFile, RemovableDrivesListTheirDisks) {
     EXPECT_EQ(spec.value().drives[1].capacity, 100u * 1024 * 1024);
 }
 
+// Values the file holds in quotes, or with a carriage return of their own:
+// written back, they read as the very same values.
+TEST(MachineFile, ValuesThatNeedTheirQuotesReadBackAsThemselves) {
+    const char* values[] = {"\"X\r\"", "\"\rX\"", "A\rB", "\" Two blanks \"", "\"'quoted'\"", "'\"both\"'",
+                            "\"\"\"\"", "X\"", "\"\t\""};
+    for (const char* v : values) {
+        std::string text = std::string("[environment]\nVALUE=") + v + "\n[drive.C]\nkind=fixed\npath=" + v +
+                           "\ncapacity=100M\nlabel=" + v + "\n[drive.A]\nkind=removable\ncapacity=1440K\ndisk1=d1\ndisk1.label=" + v + "\n";
+        auto spec = parse_machine(text, "machine.ini", "/pc");
+        ASSERT_TRUE(spec) << spec.error().message;
+        std::string written = machine::machine_file_text(spec.value(), "/pc");
+        auto again = parse_machine(written, "machine.ini", "/pc");
+        ASSERT_TRUE(again) << again.error().message;
+        EXPECT_EQ(again.value().environment.back().second, spec.value().environment.back().second) << v;
+        EXPECT_EQ(again.value().drives[0].label, spec.value().drives[0].label) << v;
+        EXPECT_EQ(again.value().drives[0].host_dir, spec.value().drives[0].host_dir) << v;
+        EXPECT_EQ(again.value().drives[1].disks[0].label, spec.value().drives[1].disks[0].label) << v;
+        EXPECT_EQ(machine::machine_file_text(again.value(), "/pc"), written) << v;
+    }
+}
+
 TEST(MachineFile, MalformedFilesAreRefusedNamingTheLine) {
     struct Case {
         const char* text;

@@ -12,6 +12,7 @@
 
 #include "machine/program_settings.h"
 #include "res/resource_ids.h"
+#include "support/library_builder.h"
 #include "support/setup_program.h"
 #include "support/setup_run.h"
 
@@ -203,6 +204,60 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "does not belong to this version"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A second copy started while the first one is at its licence or in its
+// chain shares the first one's language library: it tells the user that
+// Setup is already running, in the library's words, and the first copy goes
+// on to its end.
+TEST_F(Chain, ASecondCopyIsToldOfTheFirstWhichGoesOn) {
+    for (const char* when : {"DAZEVUV.9", "DAZEVUV.1"}) {
+        auto run = setup();
+        bool started = false;
+        std::string second_copy_box;
+        run->answer = [&](const WindowView& w, UserInput&) {
+            if (!started && w.dialog_key == when) {
+                started = true;
+                EXPECT_TRUE(run->session->start_program_file("C:\\TEMP\\KLBSETUP.EXE -d=A:\\ -n=N -f=Y -l=1"));
+            }
+            if (w.is_message_box && w.message_text.find("already running") != std::string::npos)
+                second_copy_box = w.caption + "|" + w.message_text;
+            return false;
+        };
+        Session::RunResult r = run->run();
+        ASSERT_EQ(r.end, Session::End::finished) << when << ": " << r.message;
+        EXPECT_EQ(second_copy_box,
+                  "Lumivex Setup|Lumivex Setup is already running. Switch to it with the Task List (Ctrl+Esc), or "
+                  "wait until it ends.")
+            << when;
+        EXPECT_TRUE(run->saw(kSucceeded)) << when;
+        EXPECT_TRUE(run->machine().exists("C:\\LUMIVEX\\RUZIZEDU.EXE")) << when;
+    }
+}
+
+// Another program holds a library of the same module name from another
+// file, one without the licence: the setup program does not take that one
+// for its own, but loads its own from the disk.
+TEST_F(Chain, ALanguageLibraryOfAnotherFileIsReleasedAndItsOwnLoaded) {
+    SetupRunOptions options;
+    options.at_first_boot = [](Session& s) {
+        win16::register_program("HOLDSLIB", [](uint16_t, uint16_t, char*, int16_t) -> int16_t {
+            HINSTANCE lib = LoadLibrary("C:\\OTHER\\DAZEVUV.DLL");
+            MSG msg;
+            while (lib >= 32 && GetModuleUsage(lib) > 0 && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+            return 0;
+        });
+        s.start_program("HOLDSLIB", "", SW_SHOWNORMAL, true);
+    };
+    auto run = setup(options);
+    run->machine().write("C:\\OTHER\\DAZEVUV.DLL",
+                         lvtest::LibraryBuilder("DAZEVUV").string(IDS_INSTALLER_TITLE, "Stale").bytes());
+    run->answer = [](const WindowView& w, UserInput& in) {
+        return w.dialog_key == "DAZEVUV.9" && lvtest::click_button(w, in, IDCANCEL);
+    };
+    ASSERT_EQ(run->run().end, Session::End::finished);
+    ASSERT_EQ(run->seen.size(), 1u);
+    EXPECT_EQ(run->seen[0], "DAZEVUV.9");
+}
 
 TEST_F(Chain, CancellingTheModuleChoiceStillShowsTheOutcome) {
     auto run = setup();

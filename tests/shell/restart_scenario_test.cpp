@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "machine/program_settings.h"
@@ -105,6 +106,48 @@ TEST_F(Restart, StartedFromTheTemporaryDirectoryItRunsInPlace) {
     EXPECT_EQ(run.machine().read("C:\\TEMP\\KLBSETUP.EXE"), program);
 }
 
+// The first disk copied into the temporary directory on a fresh machine, and
+// SETUP.EXE started from there: no earlier run left a library behind, so the
+// start in place must install its own, and leave the disk's files as they are.
+TEST_F(Restart, TheFirstDiskCopiedIntoTheTemporaryDirectoryRunsThereWithItsLibrary) {
+    SetupRun run;
+    run.answer = [](const WindowView& w, UserInput& in) {
+        return w.dialog_key == "DAZEVUV.9" && lvtest::click_button(w, in, IDCANCEL);
+    };
+    std::map<std::string, std::string> disk;
+    for (const auto& entry : fs::directory_iterator(run.media_root() / "DISK1")) {
+        std::string name = entry.path().filename().string();
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        disk[name] = bytes.str();
+        run.machine().write("C:\\TEMP\\" + name, disk[name]);
+    }
+    ASSERT_FALSE(run.machine().exists("C:\\TEMP\\DAZEVUV.DLL"));
+    ASSERT_EQ(run.run("C:\\TEMP\\SETUP.EXE").end, Session::End::finished);
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_NE(run.seen[0].find("DAZEVUV.9"), std::string::npos) << run.seen[0];
+    EXPECT_FALSE(run.log.contains(EventKind::program_started, "-d="));
+    EXPECT_TRUE(run.machine().exists("C:\\TEMP\\DAZEVUV.DLL"));
+    for (const auto& [name, bytes] : disk) EXPECT_EQ(run.machine().read("C:\\TEMP\\" + name), bytes) << name;
+
+    // A disk whose library is stored under its target's name: started in
+    // place, the library is its own target and is not copied over itself.
+    std::string library = run.machine().read("C:\\TEMP\\DAZEVUV.DLL");
+    std::string script = disk["KLUNPACK.INI"];
+    size_t at = script.find("Language-1=English,DAZEVUV.DLL,1,ENGLIB.DLL,");
+    ASSERT_NE(at, std::string::npos);
+    size_t end = script.find("\r\n", at);
+    script.replace(at, end - at,
+                   "Language-1=English,DAZEVUV.DLL,1,DAZEVUV.DLL," + std::to_string(library.size()) + ",N,TEMP_DIR");
+    run.machine().write("C:\\TEMP\\KLUNPACK.INI", script);
+    run.seen.clear();
+    ASSERT_EQ(run.run("C:\\TEMP\\SETUP.EXE").end, Session::End::finished);
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_NE(run.seen[0].find("DAZEVUV.9"), std::string::npos) << run.seen[0];
+    EXPECT_EQ(run.machine().read("C:\\TEMP\\DAZEVUV.DLL"), library);
+}
+
 TEST_F(Restart, NoLanguageLineLeavesTheCopyWithoutItsLibrary) {
     SetupRunOptions options;
     options.alter_media = [](const fs::path& root) {
@@ -149,6 +192,30 @@ TEST_F(Restart, ARestartDuringTheFontManagersSetupIsContinued) {
     EXPECT_EQ(profile_value(run.machine(), "KLUNPACK.INI", "States", "Reboot"), "1");
     EXPECT_EQ(profile_value(run.machine(), "KLUNPACK.INI", "States", "ORB"), "2");
     EXPECT_EQ(profile_value(run.machine(), "WIN.INI", "windows", "run"), "");
+}
+
+// The marks of a resume whose copy in C:\TEMP is gone at the next boot (a
+// start-up script emptied TEMP): the next start from the floppy is no
+// resume, but a first start, which says so in the transcript.
+TEST_F(Restart, MarksOfAResumeWhoseProgramIsGoneAreClearedAndTheStartIsAFirstOne) {
+    SetupRun run;
+    run.answer = [](const WindowView& w, UserInput& in) {
+        return w.dialog_key == "DAZEVUV.9" && lvtest::click_button(w, in, IDCANCEL);
+    };
+    run.machine().write("C:\\WINDOWS\\KLUNPACK.INI",
+                        "[Settings]\r\nQFM=Y\r\nORB=Y\r\nLAN=1\r\n[States]\r\nReboot=3\r\nQFM=0\r\nORB=2\r\nPATH=A:\\\r\n");
+    {
+        win16::Session s(run.machine().machine());
+        win16::SessionBinding bind(s);
+        WriteProfileString("windows", "run", "C:\\TEMP\\KLBSETUP.EXE notepad.exe");
+    }
+    ASSERT_EQ(run.run().end, Session::End::finished);
+    EXPECT_TRUE(run.log.contains(EventKind::program_started, "C:\\TEMP\\KLBSETUP.EXE -d=A:\\ -n=N -f=Y -l=1"));
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0], "DAZEVUV.9");
+    EXPECT_TRUE(run.log.contains(EventKind::note, "stale")) << "the transcript tells why";
+    EXPECT_EQ(profile_value(run.machine(), "KLUNPACK.INI", "States", "Reboot"), "1");
+    EXPECT_EQ(profile_value(run.machine(), "WIN.INI", "windows", "run"), "notepad.exe");
 }
 
 }  // namespace

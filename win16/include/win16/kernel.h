@@ -125,6 +125,8 @@ LPSTR GetDOSEnvironment(void);
 UINT GetDriveType(INT16 nDrive);
 UINT SetErrorMode(UINT fuErrorMode);
 DWORD GetFreeSpace(UINT fuFlags);
+/* A line for the debugger: the session's transcript shows it as a note. */
+void OutputDebugString(LPCSTR lpszOutputString);
 
 /* ---- Global memory ---------------------------------------------------- */
 
