@@ -35,6 +35,7 @@ try:
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
+    from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 except ImportError:
     print("skipped: Debian's python3-selenium is not installed")
     sys.exit(SKIP)
@@ -60,6 +61,21 @@ def wait_for(what, probe, seconds=60):
         if time.monotonic() > until:
             raise Failure(f"gave up waiting for {what}")
         time.sleep(0.1)
+
+
+def text_of(driver, selector):
+    """The text of the page's element `selector`, read in the page at once:
+    an element held here across a page update would go stale."""
+    return driver.execute_script(
+        "const e = document.querySelector(arguments[0]); return e ? e.textContent : null;", selector)
+
+
+def connected(driver, *elements):
+    """Whether every one of `elements`, found earlier, is still in the page."""
+    try:
+        return driver.execute_script("return [...arguments].every((e) => e.isConnected);", *elements)
+    except StaleElementReferenceException:
+        return False
 
 
 class Run:
@@ -241,25 +257,28 @@ class Page:
 
     def open(self):
         self.driver.get(self.run.url)
-        self.canvas = self.driver.find_element(By.ID, "screen")
 
     def screen(self):
         return self.driver.execute_script(READ_SCREEN)
 
     def transcript(self):
-        return self.driver.find_element(By.ID, "transcript").text
+        return text_of(self.driver, "#transcript")
 
     def phase(self):
-        return self.driver.find_element(By.ID, "state").get_attribute("data-phase")
+        return self.driver.execute_script("const e = document.getElementById('state'); return e ? e.dataset.phase : null;")
 
     def click_screen(self, x, y):
         """A click at a pixel of the machine's screen, wherever the zoom puts it."""
-        width = self.canvas.size["width"]
-        height = self.canvas.size["height"]
-        zoom = width / int(self.canvas.get_attribute("width"))
+        canvas, width, height, pixels = self.driver.execute_script(
+            "const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
+            "return [c, r.width, r.height, c.width];")
+        zoom = width / pixels
         dx = (x + 0.5) * zoom - width / 2
         dy = (y + 0.5) * zoom - height / 2
-        self.actions().move_to_element_with_offset(self.canvas, int(dx), int(dy)).click().perform()
+        self.actions().move_to_element_with_offset(canvas, int(dx), int(dy)).click().perform()
+
+    def screen_has_keyboard(self):
+        return self.driver.execute_script("return document.activeElement === document.getElementById('screen');")
 
     def keys(self, *keys):
         self.actions().send_keys(*keys).perform()
@@ -269,22 +288,49 @@ class Page:
         return ActionChains(self.driver, duration=0)
 
     def drive_button(self, letter, disk):
+        """Drive `letter`'s Insert button of disk `disk` (from 1), or its Eject button (0)."""
         return self.driver.find_element(By.CSS_SELECTOR, f'button[data-drive="{letter}"][data-disk="{disk}"]')
-
-    def drive_holds(self):
-        return self.driver.find_element(By.CSS_SELECTOR, ".drive-holds").text
-
-    def wait_for_the_end(self):
-        wait_for("the end of the run", lambda: self.phase() == "ended")
-        check("ran to its end" in self.driver.find_element(By.ID, "state").text, "the state tells how the run ended")
 
     def insert_button(self, letter, label):
         """The Insert button of the disk that the drive panel names `label`."""
         return self.driver.find_element(
             By.XPATH, f'//li[span[text()="{label}"]]/button[@data-drive="{letter}"]')
 
+    def click_panel(self, what, find, seconds=20):
+        """A click on the button of the drive panel that `find` finds, once it
+        is there and enabled. Should the panel replace it between the finding
+        and the click, the click goes to the one found afresh."""
+        def clicked():
+            try:
+                button = find()
+                if not button.is_enabled():
+                    return False
+                button.click()
+                return True
+            except (NoSuchElementException, StaleElementReferenceException):
+                return False
+        wait_for(f"a click on {what}", clicked, seconds)
+
+    def drive_holds(self, letter):
+        """What the drive panel says drive `letter` holds; None while it does not show the drive."""
+        return self.driver.execute_script(
+            "const b = document.querySelector(`button[data-drive=\"${arguments[0]}\"]`);"
+            "const h = b && b.closest('.drive').querySelector('.drive-holds');"
+            "return h ? h.textContent : null;", letter)
+
+    def wait_for_the_end(self):
+        wait_for("the end of the run", lambda: self.phase() == "ended")
+        check("ran to its end" in text_of(self.driver, "#state"), "the state tells how the run ended")
+
     def transcript_text(self):
-        return self.driver.execute_script("return document.getElementById('transcript').textContent")
+        return text_of(self.driver, "#transcript")
+
+    def scrolled_to_the_top(self):
+        """The page at its top, painted so: for a picture of the page."""
+        self.driver.execute_script("window.scrollTo(0, 0)")
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
 
     def window(self, what, shown, buttons):
         """The next window that the transcript shows coming up (its entry
@@ -352,29 +398,33 @@ def demo(run, page_shot):
               "Tab, Shift+Tab and Backspace reach the program:\n" + page.transcript())
         typed = wait_for("the typing on the canvas", settled(page, lambda s: s["hash"] != dialog["hash"]))
 
-        # Floppies, from the drive panel.
-        check(page.drive_holds() == "no disk in it", "drive A: starts empty")
-        page.drive_button("A", 2).click()
-        wait_for("disk 2 in drive A:", lambda: page.drive_holds() == "holds DISK2")
-        page.drive_button("A", 0).click()
-        wait_for("drive A: emptied", lambda: page.drive_holds() == "no disk in it")
-        page.drive_button("A", 1).click()
-        wait_for("disk 1 in drive A:", lambda: page.drive_holds() == "holds DISK1")
-        check(driver.switch_to.active_element == page.canvas, "the keyboard is back on the screen")
+        # Floppies, from the drive panel. Its buttons stay the same elements
+        # while disks come and go: a button found before an update is the
+        # one clicked after it.
+        wait_for("drive A: shown empty", lambda: page.drive_holds("A") == "no disk in it")
+        insert_1, eject = page.drive_button("A", 1), page.drive_button("A", 0)
+        page.click_panel("drive A:'s disk 2", lambda: page.drive_button("A", 2))
+        wait_for("disk 2 in drive A:", lambda: page.drive_holds("A") == "holds DISK2")
+        check(connected(driver, insert_1, eject), "the drive panel kept its buttons across the update")
+        eject.click()
+        wait_for("drive A: emptied", lambda: page.drive_holds("A") == "no disk in it")
+        insert_1.click()
+        wait_for("disk 1 in drive A:", lambda: page.drive_holds("A") == "holds DISK1")
+        check(connected(driver, insert_1) and not insert_1.is_enabled() and insert_1.text == "In the drive",
+              "the Insert button of disk 1, kept, now says the disk is in the drive")
+        check(page.screen_has_keyboard(), "the keyboard is back on the screen")
         check("insert disk 2 into A:" in page.transcript(), "the transcript tells of the disks")
         if page_shot:
-            driver.execute_script("window.scrollTo(0, 0)")
-            time.sleep(0.3)
+            page.scrolled_to_the_top()
             driver.save_screenshot(page_shot)
 
         # The page goes away and comes back: the run went on without it,
         # and shows the same screen.
         before = page.screen()["hash"]
         driver.get("about:blank")
-        time.sleep(1.0)
-        check(run.process.poll() is None, "closing the page left the run going")
         page.open()
         wait_for("the same screen again", lambda: page.screen()["hash"] == before)
+        check(run.process.poll() is None, "closing the page left the run going")
         check(typed["hash"] == before, "nothing changed while the page was away")
 
         # OK, found on the canvas, by mouse.
@@ -427,14 +477,14 @@ def install(run, page_shot):
             check(wanted, "the prompt names a disk:\n" + prompt["entry"])
             label = wanted.group(1) or wanted.group(2) + " Disk"
             asked.append(label)
-            if page.drive_holds() != "holds " + label:
+            if page.drive_holds("A") != "holds " + label:
                 # The page at the first prompt for another disk.
                 if page_shot:
-                    driver.execute_script("window.scrollTo(0, 0)")
+                    page.scrolled_to_the_top()
                     driver.save_screenshot(page_shot)
                     page_shot = None
-                page.insert_button("A", label).click()
-                wait_for(label + " in drive A:", lambda: page.drive_holds() == "holds " + label)
+                page.click_panel(label + "'s Insert button", lambda: page.insert_button("A", label))
+                wait_for(label + " in drive A:", lambda: page.drive_holds("A") == "holds " + label)
             page.click_button(prompt, 0)
         check({"Lumivex Disk 2", "Lumivex Disk 3"} <= set(asked), "every disk was asked for: " + ", ".join(asked))
 
@@ -490,9 +540,8 @@ def crowd(run):
             streams.append(stream)
         with browsing(run) as driver:
             driver.get(run.url)
-            link = driver.find_element(By.ID, "link")
             told = wait_for("the page to say why it is not connected",
-                            lambda: link.text if "Too many pages" in link.text else None, 20)
+                            lambda: (lambda t: t if t and "Too many pages" in t else None)(text_of(driver, "#link")), 20)
             check("trying again" not in told, "the page promises no retry: " + told)
     finally:
         for stream in streams:

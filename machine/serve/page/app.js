@@ -56,33 +56,71 @@
     if (atBottom) transcript.scrollTop = transcript.scrollHeight;
   }
 
+  // The drive panel keeps its elements for as long as a drive's disks stay
+  // the same: an update only changes their texts, states and classes, so a
+  // click that lands while a disk changes still reaches its button.
+  const driveViews = new Map();  // letter -> the elements of that drive's box
+
+  function setText(e, text) {
+    if (e.textContent !== text) e.textContent = text;
+  }
+
+  function driveShape(d) {
+    return JSON.stringify([d.kind, d.kind === "removable" ? d.disks : []]);
+  }
+
+  function buildDrive(d) {
+    const view = { shape: driveShape(d), box: element("div", "drive"), head: element("div", "drive-head") };
+    view.box.append(view.head);
+    if (d.kind !== "removable") return view;
+    view.holds = element("div", "drive-holds");
+    const list = element("ul", "disks");
+    view.disks = d.disks.map((name, i) => {
+      const item = element("li");
+      const insert = element("button");
+      insert.dataset.drive = d.letter;
+      insert.dataset.disk = String(i + 1);
+      insert.addEventListener("click", () => sendAndBack(`disk ${d.letter} ${i + 1}`));
+      item.append(element("span", "", name), insert);
+      list.append(item);
+      return { item, insert };
+    });
+    view.eject = element("button", "", "Eject");
+    view.eject.dataset.drive = d.letter;
+    view.eject.dataset.disk = "0";
+    view.eject.addEventListener("click", () => sendAndBack(`disk ${d.letter} 0`));
+    view.box.append(view.holds, list, view.eject);
+    return view;
+  }
+
+  function fillDrive(view, d) {
+    setText(view.head, `${d.letter}:  ${d.kind}${d.label ? `, ${d.label}` : ""}`);
+    if (!view.holds) return;
+    setText(view.holds, d.inserted >= 0 ? `holds ${d.disks[d.inserted]}` : "no disk in it");
+    view.disks.forEach(({ item, insert }, i) => {
+      const inIt = i === d.inserted;
+      item.classList.toggle("in", inIt);
+      setText(insert, inIt ? "In the drive" : "Insert");
+      insert.disabled = inIt || ended;
+    });
+    view.eject.disabled = d.inserted < 0 || ended;
+  }
+
   function showDrives(drives) {
-    drivesBox.replaceChildren(
-      ...drives.map((d) => {
-        const box = element("div", "drive");
-        box.append(element("div", "drive-head", `${d.letter}:  ${d.kind}${d.label ? `, ${d.label}` : ""}`));
-        if (d.kind !== "removable") return box;
-        box.append(element("div", "drive-holds", d.inserted >= 0 ? `holds ${d.disks[d.inserted]}` : "no disk in it"));
-        const list = element("ul", "disks");
-        d.disks.forEach((name, i) => {
-          const item = element("li", i === d.inserted ? "in" : "");
-          const insert = element("button", "", i === d.inserted ? "In the drive" : "Insert");
-          insert.disabled = i === d.inserted || ended;
-          insert.dataset.drive = d.letter;
-          insert.dataset.disk = String(i + 1);
-          insert.addEventListener("click", () => sendAndBack(`disk ${d.letter} ${i + 1}`));
-          item.append(element("span", "", name), insert);
-          list.append(item);
-        });
-        const eject = element("button", "", "Eject");
-        eject.disabled = d.inserted < 0 || ended;
-        eject.dataset.drive = d.letter;
-        eject.dataset.disk = "0";
-        eject.addEventListener("click", () => sendAndBack(`disk ${d.letter} 0`));
-        box.append(list, eject);
-        return box;
-      }),
-    );
+    const boxes = drives.map((d) => {
+      let view = driveViews.get(d.letter);
+      if (!view || view.shape !== driveShape(d)) {
+        view = buildDrive(d);
+        driveViews.set(d.letter, view);
+      }
+      fillDrive(view, d);
+      return view.box;
+    });
+    for (const letter of [...driveViews.keys()]) if (!drives.some((d) => d.letter === letter)) driveViews.delete(letter);
+    // Moving a box out and back, even to the same place, could drop a click
+    // pressed on it; the panel is rebuilt only when its drives differ.
+    const kids = drivesBox.children;
+    if (kids.length !== boxes.length || boxes.some((box, i) => kids[i] !== box)) drivesBox.replaceChildren(...boxes);
   }
 
   function showState(s) {
