@@ -1,7 +1,11 @@
 #include "machine/media.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace machine {
 namespace fs = std::filesystem;
@@ -18,9 +22,32 @@ bool is_file(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// A marker is a line or two: more than this is no marker.
+constexpr size_t kMarkerBytes = 512;
+
+// The start of a disk's marker file, read as the machine reads the disk: a
+// regular file with no other name, never through a link, and never more
+// than a marker holds (a FIFO or a device is no marker and is not waited on).
+std::string marker_text(const fs::path& disk_dir, const std::string& name) {
+    int dir = ::open(disk_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return "";
+    int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ::close(dir);
+    if (fd < 0) return "";
+    std::string text;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+        text.resize(kMarkerBytes);
+        ssize_t n = ::read(fd, text.data(), text.size());
+        text.resize(n > 0 ? size_t(n) : 0);
+    }
+    ::close(fd);
+    return text;
+}
+
 // The label on a disk's sticker: the marker's second line.
 std::string disk_label(const fs::path& disk_dir, int disk) {
-    std::ifstream marker(disk_dir / ("DISK" + std::to_string(disk)), std::ios::binary);
+    std::istringstream marker(marker_text(disk_dir, "DISK" + std::to_string(disk)));
     std::string first, second;
     std::getline(marker, first);
     std::getline(marker, second);

@@ -1,11 +1,13 @@
 // The main job as its users meet it: lvsetup install of the sample
 // distribution, from its floppies or its network copy, answered by answers
 // files that hold only what differs from the defaults.
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "install/install_fixture.h"
 
@@ -237,6 +239,30 @@ TEST_F(Install, UsageErrorsAreTwoAndChangeNothing) {
     InstallRun r = install(kName, (dir_.path() / "nowhere").string());
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(has(r.err, "no such directory"));
+}
+
+// The disk markers lvsetup reads for the floppies' labels are read as the
+// machine reads the disks: a link is not followed (a file outside the media
+// lends no label), a FIFO or a device is no marker, and only a marker's few
+// bytes are read.
+TEST_F(Install, DiskMarkersAreReadAsTheMachineReadsThemAndNoFurther) {
+    namespace fs = std::filesystem;
+    fs::path media = copy_media("floppy");
+    std::ofstream(dir_.path() / "secret.txt") << "first line\nTHE SECRET LINE\n";
+    fs::remove(media / "DISK2" / "DISK2");
+    fs::create_symlink(dir_.path() / "secret.txt", media / "DISK2" / "DISK2");
+    fs::remove(media / "DISK3" / "DISK3");
+    ASSERT_EQ(mkfifo((media / "DISK3" / "DISK3").c_str(), 0600), 0);
+    fs::remove(media / "DISK1" / "DISK1");
+    fs::create_symlink("/dev/zero", media / "DISK1" / "DISK1");
+    InstallRun r = install("[DAZEVUV.9-0]\nResult=Cancel\n", media.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::ifstream in(machine_ / "machine.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ini.find("SECRET"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("disk1.label=Disk 1\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("disk2.label=Disk 2\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("disk3.label=Disk 3\r\n"), std::string::npos) << ini;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // are directories, and outputs that cannot be written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -63,6 +64,32 @@ TEST_F(Lvsetup, ADirectoryWhereAFileBelongsIsNamed) {
     EXPECT_NE(said.find(path("answers") + ": is a directory, not a file"), std::string::npos) << said;
     EXPECT_EQ(run("run --machine " + pc + " --answers " + path("none.ini") + " LVDEMO"), 1);
     EXPECT_NE(said.find(path("none.ini") + ": no such file"), std::string::npos) << said;
+}
+
+// Files a person names, or that the machine holds, are read only when they
+// are regular files of a sensible size: a device gives bytes without end, a
+// FIFO would keep the command waiting.
+TEST_F(Lvsetup, TextFilesThatAreNoRegularFilesOrFarTooLargeAreRefusedUnread) {
+    const std::string pc = machine();
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    {
+        std::ofstream huge(path("huge.ini"));
+    }
+    fs::resize_file(path("huge.ini"), (64ull << 20) + 1);  // sparse: no disk taken
+    const struct {
+        std::string file;
+        std::string told;
+    } cases[] = {{"/dev/zero", "/dev/zero: is a character device, not a regular file"},
+                 {path("fifo"), path("fifo") + ": is a pipe, not a regular file"},
+                 {path("huge.ini"), path("huge.ini") + ": is too large (67108865 bytes)"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("run --machine " + pc + " --answers " + c.file + " LVDEMO"), 1) << c.file;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    }
+    fs::rename(path("pc/machine.ini"), path("machine.ini"));
+    ASSERT_EQ(mkfifo(path("pc/machine.ini").c_str(), 0600), 0);
+    EXPECT_EQ(run("machine show " + pc), 1);
+    EXPECT_NE(said.find("machine.ini: is a pipe, not a regular file"), std::string::npos) << said;
 }
 
 TEST_F(Lvsetup, InstallOntoAFileIsAUsageError) {
