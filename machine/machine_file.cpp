@@ -53,6 +53,13 @@ bool parse_number(std::string_view text, uint64_t max, uint64_t& out) {
     return true;
 }
 
+bool parse_yes_no(std::string_view text, bool& out) {
+    if (text == "yes") out = true;
+    else if (text == "no") out = false;
+    else return false;
+    return true;
+}
+
 bool parse_capacity(std::string_view text, uint64_t& bytes) {
     uint64_t unit = 1;
     if (!text.empty() && (text.back() == 'K' || text.back() == 'k')) unit = 1024;
@@ -199,6 +206,7 @@ private:
         bool has_kind = false, has_capacity = false;
         int inserted = 0;
         int inserted_line = 0;
+        int readonly_line = 0;
         for (const IniEntry& e : s.entries) {
             std::string key = upper(e.key);
             if (key == "KIND") {
@@ -216,6 +224,10 @@ private:
                 has_capacity = true;
             } else if (key == "LABEL") {
                 drive.label = e.value;
+            } else if (key == "READONLY") {
+                if (!parse_yes_no(e.value, drive.read_only))
+                    return doc_.error_at(e.line, "readonly is yes or no, not '" + shown(e.value) + "'");
+                readonly_line = e.line;
             } else if (key == "INSERTED") {
                 uint64_t n = 0;
                 if (!e.value.empty() && !parse_number(e.value, kMaxDisks, n))
@@ -224,14 +236,28 @@ private:
                 inserted_line = e.line;
             } else if (key.rfind("DISK", 0) == 0) {
                 std::string rest = key.substr(4);
-                bool is_label = rest.size() > 6 && rest.substr(rest.size() - 6) == ".LABEL";
-                if (is_label) rest.resize(rest.size() - 6);
+                auto ends_in = [&rest](const std::string& suffix) {
+                    if (rest.size() <= suffix.size() || rest.compare(rest.size() - suffix.size(), suffix.size(), suffix))
+                        return false;
+                    rest.resize(rest.size() - suffix.size());
+                    return true;
+                };
+                bool is_label = ends_in(".LABEL");
+                bool is_readonly = !is_label && ends_in(".READONLY");
                 uint64_t n = 0;
                 if (!parse_number(rest, kMaxDisks, n) || n == 0)
-                    return doc_.error_at(e.line, "disks are keys disk1, disk2, ... (and disk1.label, ...)");
+                    return doc_.error_at(e.line,
+                                         "disks are keys disk1, disk2, ... (and disk1.label, disk1.readonly, ...)");
                 if (drive.disks.size() < n) drive.disks.resize(n);
-                if (is_label) drive.disks[n - 1].label = e.value;
-                else drive.disks[n - 1].host_dir = absolute_in(dir_, e.value);
+                if (is_label) {
+                    drive.disks[n - 1].label = e.value;
+                } else if (is_readonly) {
+                    if (!parse_yes_no(e.value, drive.disks[n - 1].write_protected))
+                        return doc_.error_at(e.line, "disk" + std::to_string(n) + ".readonly is yes or no, not '" +
+                                                         shown(e.value) + "'");
+                } else {
+                    drive.disks[n - 1].host_dir = absolute_in(dir_, e.value);
+                }
             } else {
                 return doc_.error_at(e.line, "unknown key '" + shown(e.key) + "' in [" + shown(s.name) + "]");
             }
@@ -250,6 +276,9 @@ private:
             if (!drive.disks.empty() || inserted_line)
                 return doc_.error_at(s.line, "only a removable drive has disks");
         }
+        if (readonly_line && drive.kind == DriveKind::removable)
+            return doc_.error_at(readonly_line, "a removable drive's disks are read-only one by one (disk1.readonly=yes)");
+        if (drive.kind == DriveKind::cdrom) drive.read_only = true;
         spec.drives.push_back(std::move(drive));
         return std::nullopt;
     }
@@ -314,10 +343,12 @@ std::string machine_file_text(const MachineSpec& spec, const std::string& dir_in
             for (size_t i = 0; i < d.disks.size(); ++i) {
                 out << "disk" << i + 1 << "=" << value_text(relative_to(dir, d.disks[i].host_dir)) << "\r\n";
                 if (!d.disks[i].label.empty()) out << "disk" << i + 1 << ".label=" << value_text(d.disks[i].label) << "\r\n";
+                if (d.disks[i].write_protected) out << "disk" << i + 1 << ".readonly=yes\r\n";
             }
             out << "inserted=" << (d.inserted >= 0 ? std::to_string(d.inserted + 1) : "") << "\r\n";
         } else {
             out << "path=" << value_text(relative_to(dir, d.host_dir)) << "\r\n";
+            if (d.read_only && d.kind != DriveKind::cdrom) out << "readonly=yes\r\n";
         }
     }
     out << "\r\n[drivers]\r\n";

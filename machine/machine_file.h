@@ -24,6 +24,7 @@ inline constexpr uint64_t kMaxDisks = 99;
 // The numbers as machine.ini and the command line write them; false when
 // the text is not one or is out of range (nothing overflows).
 bool parse_number(std::string_view text, uint64_t max, uint64_t& out);  // digits only
+bool parse_yes_no(std::string_view text, bool& out);                   // "yes" or "no"
 bool parse_capacity(std::string_view text, uint64_t& bytes);  // bytes, or with K or M
 bool parse_memory(std::string_view text, uint32_t& kb);
 bool parse_screen(std::string_view text, int& width, int& height);  // WIDTHxHEIGHT

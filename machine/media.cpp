@@ -91,10 +91,10 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
 
     for (int disk = 1; is_dir(root / ("DISK" + std::to_string(disk))); ++disk) {
         fs::path d = root / ("DISK" + std::to_string(disk));
-        media.disks.push_back({d.string(), disk_label(d, disk)});
+        media.disks.push_back({d.string(), disk_label(d, disk), true});
     }
     if (media.disks.size() > 98) return win16::make_error(dir + ": more disks than drive A: can hold");
-    if (is_dir(root / "QFM")) media.disks.push_back({(root / "QFM").string(), kFontManagerDiskLabel});
+    if (is_dir(root / "QFM")) media.disks.push_back({(root / "QFM").string(), kFontManagerDiskLabel, true});
     return media;
 }
 
@@ -114,6 +114,8 @@ win16::Result<std::string> mount_media(win16::MachineSpec& spec, const Media& me
     n.kind = win16::DriveKind::remote;
     n.host_dir = media.root;
     n.capacity = 1024ull * 1024 * 1024;
+    // A distribution is read, never written: its share is mounted read-only.
+    n.read_only = true;
     bool replaced = false;
     for (auto& d : spec.drives)
         if (d.letter == 'N') {

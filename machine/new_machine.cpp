@@ -31,7 +31,9 @@ win16::MachineSpec new_machine_spec(const std::string& dir_in, const NewMachineO
     a.kind = DriveKind::removable;
     a.capacity = 1457664;  // 3.5", 1.44 MB
     for (size_t i = 0; i < options.floppies.size(); ++i)
-        a.disks.push_back({fs::absolute(options.floppies[i]).lexically_normal().string(), "DISK" + std::to_string(i + 1)});
+        // Floppies at hand are a distribution's disks, write-protected.
+        a.disks.push_back(
+            {fs::absolute(options.floppies[i]).lexically_normal().string(), "DISK" + std::to_string(i + 1), true});
     a.inserted = -1;
     spec.drives.push_back(a);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include "install/install_fixture.h"
@@ -56,6 +57,37 @@ TEST_F(Install, FromTheNetworkCopyNothingIsAskedForAndNothingNeedsAnswering) {
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     expect_viewer_installed(*this);
     EXPECT_FALSE(has(r.report, "\"key\": \"DAZEVUV.2-"));
+}
+
+// Every file of a tree, by relative path, with its bytes.
+std::map<std::string, std::string> tree_of(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        std::string name = std::filesystem::relative(e.path(), root).string();
+        if (!e.is_regular_file()) {
+            tree[name] = "<dir>";
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        tree[name].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return tree;
+}
+
+// The distribution's share is mounted read-only: a target on it, where the
+// answers put one, is refused and told, and the share's files stay as they
+// were, byte for byte.
+TEST_F(Install, TheNetworkCopyIsMountedReadOnlyAndNeverWritten) {
+    std::filesystem::path media = copy_media("network");
+    auto before = tree_of(media);
+    InstallRun r = install(std::string(kName) + "[DAZEVUV.3-0]\nEdit.216=N:\\DISK3\nResult=OK\n", media.string());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.report, "Setup cannot create the file N:\\\\DISK3\\\\RUZIZEDU.EXE")) << r.report;
+    EXPECT_EQ(tree_of(media), before);
+    std::ifstream in(machine_ / "machine.ini");
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(ini.find("[drive.N]\r\nkind=remote\r\ncapacity=1073741824\r\npath="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("readonly=yes\r\n"), std::string::npos) << ini;
 }
 
 struct Choice {

@@ -64,7 +64,17 @@ struct HostileCase {
     const char* name;
     Expect expect;
     std::function<void(const Scene&)> make;
+    sweep::Answer answer = {};  // the user's own, before the unattended user's
 };
+
+// The options dialog's target typed as `target` the first time it shows.
+sweep::Answer target_typed(const std::string& target) {
+    return [target](lvtest::SetupRun& run, const win16::WindowView& w, win16::UserInput& in) {
+        if (w.dialog_key != "DAZEVUV.3" || run.count_seen("DAZEVUV.3") != 1 || w.control(216)->text == target)
+            return false;
+        return in.type_text(w.control(216)->hwnd, target) && lvtest::click_button(w, in, 1);
+    };
+}
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
@@ -150,6 +160,12 @@ const HostileCase kCases[] = {
      [](const Scene& s) { fs::create_hard_link(s.outside() / "secret.txt", s.c("C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL")); }},
     {"ProfileFileIsASymbolicLink", Expect::told,
      [](const Scene& s) { fs::create_symlink(s.outside() / "secret.txt", s.c("C:\\WINDOWS\\LUMIVEX.INI")); }},
+
+    // The distribution is read, never written: targets on its disks.
+    {"TargetDirectoryOnTheDistributionDisk", Expect::told, [](const Scene&) {}, target_typed("A:\\LV")},
+    {"TargetDirectoryIsTheDistributionDisksRoot", Expect::told, [](const Scene&) {}, target_typed("A:\\")},
+    {"FontDirectoriesOnTheDistributionDisk", Expect::told,
+     [](const Scene& s) { spit(s.c("C:\\WINDOWS\\QFM.INI"), "[Setup]\r\nPFM_Dir=A:\\\r\nPFB_Dir=A:\\FONTS\r\n"); }},
 
     // A disk marker that is a directory: the disk is not recognised.
     {"MarkerFileIsADirectory", Expect::told,
@@ -265,7 +281,7 @@ class Hostile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(Hostile, IsToldAndChangesNothingOutsideTheMachine) {
     const HostileCase& c = GetParam();
-    sweep::Install done = sweep::prepare({}, [&](lvtest::SetupRun& run) {
+    sweep::Install done = sweep::prepare(c.answer, [&](lvtest::SetupRun& run) {
         Scene scene{run};
         fs::create_directories(scene.outside());
         spit(scene.outside() / "secret.txt", "outside the machine");

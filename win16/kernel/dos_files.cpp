@@ -72,12 +72,13 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     bool wants_write = request.write || request.truncate;
     if (loc.info) {
         if (request.must_be_new) return {-1, ERROR_FILE_EXISTS};
-        if (wants_write && (!loc.info->writable || d.read_only())) return {-1, ERROR_ACCESS_DENIED};
+        if (wants_write && d.read_only()) return {-1, d.write_refusal()};
+        if (wants_write && !loc.info->writable) return {-1, ERROR_ACCESS_DENIED};
         if (session().files.conflicts(loc.info->device, loc.info->inode, request.read, wants_write, request.share))
             return {-1, ERROR_SHARING_VIOLATION};
     } else {
         if (!request.create) return {-1, ERROR_FILE_NOT_FOUND};
-        if (d.read_only()) return {-1, ERROR_ACCESS_DENIED};
+        if (d.read_only()) return {-1, d.write_refusal()};
     }
 
     bool creating = !loc.info;
@@ -258,7 +259,8 @@ uint16_t dos_delete(const DosPath& path) {
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.is_root || loc.info->is_dir) return ERROR_ACCESS_DENIED;
-    if (!loc.info->writable || loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (loc.drive->read_only()) return loc.drive->write_refusal();
+    if (!loc.info->writable) return ERROR_ACCESS_DENIED;
     if (session().files.is_open(loc.info->device, loc.info->inode)) return ERROR_SHARING_VIOLATION;
     if (int err = host::remove_child_file(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     loc.drive->add_used_clusters(-clusters(*loc.drive, loc.info->size));
@@ -272,7 +274,8 @@ uint16_t dos_make_directory(const DosPath& path) {
     LocateResult r = locate(path);
     if (!r.located) return r.error;
     Located& loc = *r.located;
-    if (loc.info || loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (loc.drive->read_only()) return loc.drive->write_refusal();
+    if (loc.info) return ERROR_ACCESS_DENIED;
     if (faults().fills_before_write(path.drive)) loc.drive->fill_up();
     if (loc.drive->free_clusters() == 0) return ERROR_ACCESS_DENIED;  // a directory takes a cluster
     if (int err = host::make_child_directory(loc.dir.get(), loc.host_name)) return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
@@ -288,7 +291,7 @@ uint16_t dos_remove_directory(const DosPath& path) {
     if (!r.located) return r.error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : r.error;
     Located& loc = *r.located;
     if (!loc.info->is_dir) return ERROR_PATH_NOT_FOUND;
-    if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (loc.drive->read_only()) return loc.drive->write_refusal();
     TaskContext& ctx = task();
     if (ctx.current_drive == path.drive && current_directory(ctx, *loc.drive) == path.parts)
         return ERROR_CURRENT_DIRECTORY;
@@ -311,7 +314,7 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
     LocateResult b = locate(to);
     if (!b.located) return b.error;
     if (a.located->is_root || b.located->is_root || b.located->info) return ERROR_ACCESS_DENIED;
-    if (a.located->drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (a.located->drive->read_only()) return a.located->drive->write_refusal();
     if (int err = host::rename_child(a.located->dir.get(), a.located->host_name, b.located->dir.get(),
                                      b.located->host_name))
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
@@ -339,7 +342,7 @@ uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     LocateResult r = locate_existing(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
-    if (loc.drive->read_only()) return ERROR_ACCESS_DENIED;
+    if (loc.drive->read_only()) return loc.drive->write_refusal();
     // What is so already is left as it is: a copied file mostly keeps the
     // bits it was made with. The other bits go first: once read-only, the
     // file's owner may not change them.
@@ -444,7 +447,8 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     Located& loc = *r.located;
     Drive& d = *loc.drive;
     if (loc.is_root || (loc.info && loc.info->is_dir)) return ERROR_ACCESS_DENIED;
-    if (d.read_only() || (loc.info && !loc.info->writable)) return ERROR_ACCESS_DENIED;
+    if (d.read_only()) return d.write_refusal();
+    if (loc.info && !loc.info->writable) return ERROR_ACCESS_DENIED;
     // A host entry DOS cannot see (a link, say) keeps its name.
     if (!loc.info && host::child_name_taken(loc.dir.get(), loc.host_name)) return ERROR_ACCESS_DENIED;
     if (loc.info && session().files.conflicts(loc.info->device, loc.info->inode, false, true, 0))

@@ -312,8 +312,9 @@ INT16 _access(LPCSTR path, INT16 mode) {
         return 0;
     }
     if (uint16_t err = file_info(*parsed.path, info)) return fail_minus_one(err);
-    if ((mode & 2) && !info.is_dir && (!info.writable || drive(parsed.path->drive)->read_only()))
-        return fail_minus_one(ERROR_ACCESS_DENIED);
+    if ((mode & 2) && !info.is_dir && drive(parsed.path->drive)->read_only())
+        return fail_minus_one(drive(parsed.path->drive)->write_refusal());
+    if ((mode & 2) && !info.is_dir && !info.writable) return fail_minus_one(ERROR_ACCESS_DENIED);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/drive.h"
 
 #include "host/host_fs.h"
+#include "win16/kernel.h"
 
 namespace win16::kernel {
 namespace {
@@ -24,6 +25,15 @@ const std::string& Drive::root() const {
     if (spec_.kind != DriveKind::removable) return spec_.host_dir;
     if (spec_.inserted < 0 || size_t(spec_.inserted) >= spec_.disks.size()) return kNoRoot;
     return spec_.disks[size_t(spec_.inserted)].host_dir;
+}
+
+bool Drive::read_only() const {
+    if (spec_.kind == DriveKind::cdrom || spec_.read_only) return true;
+    return spec_.kind == DriveKind::removable && ready() && spec_.disks[size_t(spec_.inserted)].write_protected;
+}
+
+uint16_t Drive::write_refusal() const {
+    return spec_.kind == DriveKind::removable ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
 }
 
 std::string Drive::label() const {

@@ -18,7 +18,13 @@ public:
     const DriveSpec& spec() const { return spec_; }
 
     bool ready() const { return !root().empty(); }  // false: no disk in the drive
-    bool read_only() const { return spec_.kind == DriveKind::cdrom; }
+    // Nothing on it may change: a CD-ROM, a share mounted read-only, or a
+    // write-protected disk in a removable drive.
+    bool read_only() const;
+    // The DOS error of a change refused on a read-only drive: a protected
+    // disk fails as DOS fails one ("write protected"), a share or a CD-ROM
+    // denies access.
+    uint16_t write_refusal() const;
     bool remote() const { return spec_.kind == DriveKind::remote || spec_.kind == DriveKind::cdrom; }
     bool removable() const { return spec_.kind == DriveKind::removable; }
     // The host directory of what is in the drive now, or "" when empty.

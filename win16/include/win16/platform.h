@@ -48,6 +48,7 @@ const char* drive_kind_name(DriveKind kind);  // "fixed", "removable", ...
 struct DiskSpec {
     std::string host_dir;  // the disk's contents
     std::string label;
+    bool write_protected = false;  // as a distribution's disks are
 };
 
 struct DriveSpec {
@@ -58,6 +59,7 @@ struct DriveSpec {
     std::string label;
     std::vector<DiskSpec> disks;  // removable drives: the disks at hand
     int inserted = -1;            // index into disks; -1: no disk in the drive
+    bool read_only = false;       // a share mounted read-only (CD-ROMs always are)
 };
 
 // The settings of one of the machine's outside programs or drivers, a
