@@ -6,6 +6,7 @@
 
 #include <win16/dosrt.h>
 
+#include "dlgutil.h"
 #include "res/resource_ids.h"
 #include "restart.h"
 
@@ -224,10 +225,20 @@ void clearResumeMarks(HINSTANCE hInst) {
     char cPath[KV_PATH_SIZE];
     stateFilePath(hInst, cPath);
     // The state goes first, for the same reason.
-    WritePrivateProfileString(s_cStates, "Reboot", "1", cPath);
+    BOOL bState = WritePrivateProfileString(s_cStates, "Reboot", "1", cPath);
     clearRunEquals(hInst);
-    WriteProfileString(NULL, NULL, NULL);
+    BOOL bRun = WriteProfileString(NULL, NULL, NULL);
     s_bResumeMarksSet = FALSE;
+    // A mark left behind (a full disk) brings Setup back at every start of
+    // Windows; the user is told which file kept it.
+    if (bState && bRun) return;
+    if (bState) {
+        if (!GetWindowsDirectory(cPath, KV_PATH_SIZE - 1)) cPath[0] = 0;
+        INT16 n = (INT16)lstrlen(cPath);
+        if (n == 0 || cPath[n - 1] != '\\') lstrcat(cPath, "\\");
+        lstrcat(cPath, "WIN.INI");
+    }
+    errorMsgStr(hInst, IDS_WRITE_FAILED, cPath);
 }
 
 }  // extern "C"

@@ -133,14 +133,33 @@ namespace {
 
 // A group file whose replacement was cut short by a crash: its new text
 // (complete, since it was written before the old file stepped aside) or its
-// old one takes the file's name again.
+// old one takes the file's name again. Once the file is there, what is left
+// beside it is spent: a new text that never took the name (the command that
+// wrote it was not carried out) or the old text it replaced.
 void recover_group_file(const std::string& path) {
-    if (file_exists(path)) return;
-    for (char mark : {'~', '$'}) {
-        const std::string piece = beside(path, mark);
-        auto bytes = read_dos_file(piece);
-        if (bytes && read_group_file(*bytes) && _rename(piece.c_str(), path.c_str()) == 0) return;
+    const std::string fresh = beside(path, '~'), old = beside(path, '$');
+    if (!file_exists(path)) {
+        for (const std::string& piece : {fresh, old}) {
+            auto bytes = read_dos_file(piece);
+            if (bytes && read_group_file(*bytes) && _rename(piece.c_str(), path.c_str()) == 0) break;
+        }
     }
+    if (!file_exists(path)) return;
+    for (const std::string& piece : {fresh, old})
+        if (file_exists(piece)) delete_file(piece);
+}
+
+// The number of the line of [Groups] that lists `path`, if one does.
+std::optional<int> listed_number(const std::string& path) {
+    char keys[2048];
+    GetPrivateProfileString(kGroupsSection, nullptr, "", keys, sizeof keys, kIniFile);
+    for (const char* key = keys; *key; key += lstrlen(key) + 1) {
+        if (!is_group_key(key)) continue;
+        char listed[kPathSize];
+        GetPrivateProfileString(kGroupsSection, key, "", listed, sizeof listed, kIniFile);
+        if (same_name(listed, path)) return std::atoi(key + 5);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -155,6 +174,9 @@ void GroupStore::load() {
         int number = std::atoi(key + 5);
         char path[kPathSize];
         GetPrivateProfileString(kGroupsSection, key, "", path, sizeof path, kIniFile);
+        // Listed twice (by an older Program Manager), a file is still one group.
+        if (std::any_of(groups_.begin(), groups_.end(), [&](const Group& g) { return same_name(g.path, path); }))
+            continue;
         recover_group_file(path);
         auto bytes = read_dos_file(path);
         if (!bytes) continue;
@@ -218,7 +240,6 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     }
     if (groups_.size() >= kMaxGroups) return win16::make_error("there are too many groups");
     Group group;
-    group.number = free_number();
     if (file.empty()) {
         group.path = new_file_name(name);
     } else {
@@ -231,6 +252,8 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
         OemToAnsi(of.szPathName, ansi);
         group.path = ansi;
     }
+    for (const Group& other : groups_)
+        if (same_name(other.path, group.path)) return win16::make_error(group.path + " holds the group " + other.data.name);
     group.data.name = name;
     const int offset = int(groups_.size() % 8) * 20;
     group.data.left = int16_t(10 + offset);
@@ -240,11 +263,15 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     // Listed first: a machine switched off before the file is written lists
     // a group that is not there, which is passed over, rather than leaving
     // a file of a group that nobody lists, under the name a new one needs.
+    // The group made again in that file takes the line that lists it, so
+    // that the file is listed once however often its making was cut short.
+    const std::optional<int> listed = listed_number(group.path);
+    group.number = listed ? *listed : free_number();
     const std::string key = group_key(group.number);
-    if (!WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile))
+    if (!listed && !WritePrivateProfileString(kGroupsSection, key.c_str(), group.path.c_str(), kIniFile))
         return win16::make_error(std::string(kIniFile) + " cannot be written: the group would not be listed");
     if (auto saved = save(group); !saved) {
-        WritePrivateProfileString(kGroupsSection, key.c_str(), nullptr, kIniFile);
+        if (!listed) WritePrivateProfileString(kGroupsSection, key.c_str(), nullptr, kIniFile);
         return saved;
     }
     groups_.push_back(std::move(group));

@@ -1,8 +1,9 @@
 // QFMSETUP, the font manager's own setup program, as far as the Lumivex
 // setup relies on it: while it works it keeps a top-level window of class
 // "QFM:Installer" showing its progress; it copies the font manager's files
-// from its own directory to C:\QFM, makes the font directories, records
-// them in QFM.INI ([Setup] PFM_Dir and PFB_Dir), has its driver loaded at
+// from its own directory to C:\QFM, makes the font directories that QFM.INI
+// names ([Setup] PFM_Dir and PFB_Dir; those it does not name get their
+// defaults, C:\QFMFONT\PFM and C:\QFMFONT, written), has its driver loaded at
 // the next boot (SYSTEM.INI [boot] drivers=), and delivers the registered
 // message "QFM:Install:Done" to the installer's main window with its status.
 //
@@ -92,18 +93,40 @@ bool add_boot_driver() {
     return WritePrivateProfileString("boot", "drivers", drivers.c_str(), "SYSTEM.INI");
 }
 
-// A directory that is there already (from an earlier installation) will do.
-bool make_directory(const char* path) {
+// A directory that is there already (from an earlier installation) will do;
+// one named in QFM.INI may lie below directories that nobody made yet.
+bool make_directory(const std::string& path) {
     struct _stat st;
-    return _mkdir(path) == 0 || (_stat(path, &st) == 0 && (st.st_mode & _S_IFDIR));
+    auto is_directory = [&st](const std::string& p) { return _stat(p.c_str(), &st) == 0 && (st.st_mode & _S_IFDIR); };
+    std::string dir = path;
+    while (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+    if (is_directory(dir)) return true;
+    for (size_t at = dir.find('\\', 3); at != std::string::npos; at = dir.find('\\', at + 1)) {
+        const std::string parent = dir.substr(0, at);
+        if (!is_directory(parent) && _mkdir(parent.c_str()) != 0) return false;
+    }
+    return _mkdir(dir.c_str()) == 0 || is_directory(dir);
+}
+
+// The font directory QFM.INI names; one it does not name (missing or empty)
+// is the default, written there. A directory the user or an earlier
+// installation configured stays: the fonts may already be there, and the
+// Lumivex setup put its own where QFM.INI said when it started.
+bool font_directory(const char* key, const char* fallback, std::string& dir) {
+    char value[260];
+    GetPrivateProfileString("Setup", key, "", value, sizeof value, "QFM.INI");
+    dir = value;
+    if (!dir.empty()) return true;
+    dir = fallback;
+    return WritePrivateProfileString("Setup", key, fallback, "QFM.INI");
 }
 
 // What could not be done, or nothing.
 std::string finish_install(Job& job) {
-    if (!make_directory(kPfbDir) || !make_directory(kPfmDir)) return "its font directories could not be made";
-    if (!WritePrivateProfileString("Setup", "PFM_Dir", kPfmDir, "QFM.INI") ||
-        !WritePrivateProfileString("Setup", "PFB_Dir", kPfbDir, "QFM.INI"))
+    std::string pfb, pfm;
+    if (!font_directory("PFB_Dir", kPfbDir, pfb) || !font_directory("PFM_Dir", kPfmDir, pfm))
         return "QFM.INI could not be written";
+    if (!make_directory(pfb) || !make_directory(pfm)) return "its font directories could not be made";
     if (!add_boot_driver()) return "SYSTEM.INI could not be written";
     job.current = "The QFM font manager is installed.";
     return "";

@@ -11,6 +11,7 @@
 #include "bootstrap/restart.h"
 #include "support/setup_shell.h"
 #include "support/task_test.h"
+#include "win16/faults.h"
 
 namespace {
 
@@ -169,6 +170,49 @@ TEST_F(BootState, AResumeIsMarkedOnlyWithTheProgramThatCarriesItOut) {
         if (!c.marked) EXPECT_EQ(run, c.run);
     }
 }
+
+// A mark that cannot be taken away brings Setup back at every start of
+// Windows: the user learns which file kept it. Here the disk fills up once
+// the marks are set, before the state file or WIN.INI is written again.
+struct KeptMark {
+    const char* name;
+    uint64_t full_at_write;  // counted from the marks set
+    const char* kept;        // the file told
+    const char* mark;        // what it still holds
+};
+
+void PrintTo(const KeptMark& k, std::ostream* os) { *os << k.name; }
+
+class BootStateOnAFullDisk : public BootState, public ::testing::WithParamInterface<KeptMark> {};
+
+TEST_P(BootStateOnAFullDisk, MarksItKeepsAreTold) {
+    machine_.write("C:\\TEMP\\DAZEVUV.DLL", lvtest::built_file("res/DAZEVUV.DLL"));
+    std::vector<std::string> told;
+    driver_.idle = [&told](const win16::Snapshot& s, win16::UserInput& in) {
+        const win16::WindowView* box = s.input_window();
+        if (!box || !box->is_message_box) return false;
+        told.push_back(box->message_text);
+        return in.click(box->control(IDOK)->hwnd);
+    };
+    in_setup([&](HINSTANCE h) {
+        KVINSTALL rec{};
+        lvtest::open_setup_window(rec);
+        setResumeMarks(&rec);
+        win16::FaultPlan plan;
+        plan.full_at_write = GetParam().full_at_write;
+        machine_.machine().set_fault_plan(std::move(plan));
+        clearResumeMarks(h);
+        machine_.machine().set_fault_plan({});
+    });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(GetParam().kept), std::string::npos) << told[0];
+    EXPECT_NE(machine_.read(GetParam().kept).find(GetParam().mark), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, BootStateOnAFullDisk,
+                         ::testing::Values(KeptMark{"TheState", 0, "C:\\WINDOWS\\KLUNPACK.INI", "Reboot=3"},
+                                           KeptMark{"TheRunList", 1, "C:\\WINDOWS\\WIN.INI", "KLBSETUP.EXE"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BootState, SettingsFlagsAreYInAnyCase) {
     write_state("[Settings]\r\nQFM=y\r\nORB=Yes\r\nLAN=3\r\nNet=Y\r\n[States]\r\nQFM=1\r\nORB=2\r\nPATH=A:\\\r\n");

@@ -262,6 +262,59 @@ TEST_F(Install, AFontManagerSetUpBeforeIsNotClaimedForAFailedRun) {
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')).find('\r'), std::string::npos);
 }
 
+// The font manager's directories as a QFM.INI from before names them: the
+// fonts go there, its setup program keeps them (a key missing or empty
+// gets its default) and the summary names where the fonts are.
+struct FontDirs {
+    const char* name;
+    const char* answers;  // besides the name
+    const char* qfm_ini;
+    const char* pfb;      // where QFM.INI says they are afterwards
+    const char* pfm;
+    bool fonts;           // the viewer's fonts installed there
+};
+
+void PrintTo(const FontDirs& d, std::ostream* os) { *os << d.name; }
+
+class InstallFontDirectories : public Install, public ::testing::WithParamInterface<FontDirs> {};
+
+TEST_P(InstallFontDirectories, AreKeptAsConfiguredAndNamedWhereTheFontsAre) {
+    make_machine();
+    std::ofstream(host("C:\\WINDOWS\\QFM.INI"), std::ios::binary) << GetParam().qfm_ini;
+    InstallRun r = install(kName + GetParam().answers);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const std::string pfb = GetParam().pfb, pfm = GetParam().pfm;
+    const std::string ini = read("C:\\WINDOWS\\QFM.INI");
+    EXPECT_TRUE(has(ini, "PFB_Dir=" + pfb + "\r\n")) << ini;
+    EXPECT_TRUE(has(ini, "PFM_Dir=" + pfm + "\r\n")) << ini;
+    EXPECT_TRUE(has(ini, "Language=English\r\n")) << ini;
+    EXPECT_TRUE(exists(pfb) && exists(pfm)) << pfb << ", " << pfm;
+    if (GetParam().fonts) {
+        EXPECT_TRUE(exists(pfb + "\\LVSERIF.PFB"));
+        EXPECT_TRUE(exists(pfm + "\\LVSERIF.PFM"));
+    }
+    const std::string told = "installed; its driver loads at boot, fonts in " + pfb + " and " + pfm;
+    EXPECT_TRUE(has(r.out, "Font manager: " + told + "\n")) << r.out;
+    std::string json = told;
+    for (size_t at = 0; (at = json.find('\\', at)) != std::string::npos; at += 2) json.insert(at, "\\");
+    EXPECT_TRUE(has(r.report, "\"font_manager\": \"" + json + "\"")) << r.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromQfmIni, InstallFontDirectories,
+    ::testing::Values(
+        FontDirs{"BothNamed", "", "[Setup]\r\nLanguage=English\r\nPFM_Dir=C:\\MYFONTS\\PFM\r\nPFB_Dir=C:\\MYFONTS\r\n",
+                 "C:\\MYFONTS", "C:\\MYFONTS\\PFM", true},
+        FontDirs{"OneEmptyTheOtherMissing", "", "[Setup]\r\nLanguage=English\r\nPFB_Dir=\r\n", "C:\\QFMFONT",
+                 "C:\\QFMFONT\\PFM", true},
+        FontDirs{"OneNamedTheOtherEmpty", "", "[Setup]\r\nPFM_Dir=\r\nLanguage=English\r\nPFB_Dir=C:\\MYFONTS\r\n",
+                 "C:\\MYFONTS", "C:\\QFMFONT\\PFM", true},
+        // Nobody made them before its setup program: it makes them, parents first.
+        FontDirs{"NamedAndMissingWithOnlyTheFontManager", "[DAZEVUV.1-0]\nCheck.102=0\n",
+                 "[Setup]\r\nLanguage=English\r\nPFM_Dir=C:\\TYPE\\METRICS\r\nPFB_Dir=C:\\OUTLINES\\TYPE1\r\n",
+                 "C:\\OUTLINES\\TYPE1", "C:\\TYPE\\METRICS", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Install, UsageErrorsAreTwoAndChangeNothing) {
     for (const char* more : {"--layout sideways", "--time-limit 0", "--frobnicate"}) {
         InstallRun r = install(kName, "floppy", more);

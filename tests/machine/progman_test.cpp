@@ -236,4 +236,83 @@ TEST_F(ProgramManager, AsTheShellItKeepsItsGroupsAndStays) {
     EXPECT_TRUE(listed[2].group->items.empty());
 }
 
+// A crash may cut a group's making or replacement short at any change:
+// listed with no file yet, its new text half written, the old text aside.
+// The next Program Manager puts the pieces together and lists every group
+// file once.
+TEST_F(ProgramManager, AfterACrashEachGroupFileIsListedOnceAndWhole) {
+    auto group_bytes = [](const std::string& name, std::vector<std::string> titles) {
+        machine::GroupFile group;
+        group.name = name;
+        for (const auto& title : titles) {
+            machine::GroupItem item;
+            item.title = title;
+            item.command = title + ".EXE";
+            group.items.push_back(item);
+        }
+        auto bytes = *machine::write_group_file(group);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Listed {
+        const char* file;
+        std::vector<std::pair<const char*, std::string>> pieces;  // as the crash left them
+    };
+    const std::vector<Listed> listed = {
+        {"KORVO", {}},                                             // listed, nothing written yet
+        {"TOOLS", {{"GR~", ""}}},                                  // its first text begun
+        {"GAMES", {{"GR~", group_bytes("Games", {"SOL", "WINMINE"})},  // the old text aside
+                   {"GR$", group_bytes("Games", {"SOL"})}}},
+        {"MAIN", {{"GRP", group_bytes("Main", {"CLOCK"})},         // replaced, the old not yet deleted
+                  {"GR$", group_bytes("Main", {})}}},
+        {"ACCESS", {{"GRP", group_bytes("Accessories", {"WRITE"})},  // the new text begun
+                    {"GR~", "PMCC"}}},
+    };
+    std::string ini = "[Settings]\r\nWindow=0 0 400 300 1\r\n\r\n[Groups]\r\n";
+    for (size_t i = 0; i < listed.size(); ++i) {
+        ini += "Group" + std::to_string(i + 1) + "=C:\\WINDOWS\\" + listed[i].file + ".GRP\r\n";
+        for (const auto& [extension, text] : listed[i].pieces)
+            machine_.write(std::string("C:\\WINDOWS\\") + listed[i].file + "." + extension, text);
+    }
+    machine_.write("C:\\WINDOWS\\PROGMAN.INI", ini);
+
+    ASSERT_TRUE(session_->start_program("PROGMAN", "", SW_SHOWNORMAL, true));
+    std::vector<WORD> statuses;
+    auto result = run_program([&] {
+        Client client;
+        client.server = FindWindow("Progman", nullptr);
+        ASSERT_NE(client.server, 0);
+        client.initiate("PROGMAN", "PROGMAN");
+        for (const char* command : {"[CreateGroup(Korvo)][AddItem(C:\\LUMIVEX\\RUZIZEDU.EXE,Lumivex)]",
+                                    "[CreateGroup(Tools)]", "[CreateGroup(games)][AddItem(CALC.EXE)]",
+                                    "[CreateGroup(Other,GAMES.GRP)]"})
+            statuses.push_back(client.execute(command).status);
+        client.terminate();
+    });
+    EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
+    EXPECT_EQ(statuses, (std::vector<WORD>{0x8000, 0x8000, 0x8000, 0}))
+        << "a file that holds another group is not taken for a new one";
+
+    const std::string after = progman_ini();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const std::string line = "Group" + std::to_string(i + 1) + "=C:\\WINDOWS\\" + listed[i].file + ".GRP\r\n";
+        const std::string path = std::string("C:\\WINDOWS\\") + listed[i].file + ".GRP";
+        EXPECT_NE(after.find(line), std::string::npos) << after;
+        EXPECT_EQ(after.find(path), after.rfind(path)) << listed[i].file << " is listed more than once:\n" << after;
+        for (const char* piece : {".GR~", ".GR$"})
+            EXPECT_FALSE(machine_.exists(std::string("C:\\WINDOWS\\") + listed[i].file + piece))
+                << listed[i].file << piece << " is left over";
+    }
+    EXPECT_EQ(after.find("Group6"), std::string::npos) << after;
+    auto titles = [&](const char* file) {
+        std::vector<std::string> out;
+        for (const auto& item : group_file(std::string("C:\\WINDOWS\\") + file + ".GRP").items) out.push_back(item.title);
+        return out;
+    };
+    EXPECT_EQ(titles("KORVO"), std::vector<std::string>{"Lumivex"});
+    EXPECT_EQ(group_file("C:\\WINDOWS\\TOOLS.GRP").name, "Tools");
+    EXPECT_EQ(titles("GAMES"), (std::vector<std::string>{"SOL", "WINMINE", "CALC"}));
+    EXPECT_EQ(titles("MAIN"), std::vector<std::string>{"CLOCK"});
+    EXPECT_EQ(titles("ACCESS"), std::vector<std::string>{"WRITE"});
+}
+
 }  // namespace
