@@ -30,6 +30,16 @@
 static thread_local BOOL bRegistered;
 static thread_local BOOL bInInitiate;
 static thread_local HGLOBAL s_hPendingExecutes[PENDING_EXECUTES];
+/* The item's execute, the last one posted, and what came back for it. */
+static thread_local HGLOBAL s_hLastExecute;
+static thread_local HGLOBAL s_hItemExecute;
+static thread_local INT16 s_eItemAnswer;
+#define ANSWER_NONE 0
+#define ANSWER_POSITIVE 1
+#define ANSWER_NEGATIVE 2
+/* Rounds of the program's messages after the terminate in which the item's
+ * acknowledgement may still come. */
+#define ANSWER_ROUNDS 16
 
 namespace {
 
@@ -62,6 +72,12 @@ BOOL buildCommandLine(INT16 nGroup, LPCSTR cProgram, LPSTR cCmdLine) {
     return TRUE;
 }
 
+// The item was not added: the user is told, and the caller fails.
+BOOL itemRefused(HINSTANCE hInst, LPCSTR cTitle) {
+    errorMsgStr(hInst, IDS_ICON_REFUSED, cTitle);
+    return FALSE;
+}
+
 void restartTimer(HWND hWndMain, BOOL bTimerStopped) {
     if (bTimerStopped && SetTimer(hWndMain, MAIN_TIMER_ID, MAIN_TIMER_PERIOD, NULL)) g_bTimerStarted = TRUE;
 }
@@ -90,7 +106,7 @@ void releaseExecute(HGLOBAL hCommands) {
 
 extern "C" {
 
-void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
+BOOL AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
     char cProgram[PROGRAM_NAME_SIZE];
     char cTitle[ICON_TITLE_SIZE];
     char cCmdLine[ICON_CMDLINE_SIZE];
@@ -112,7 +128,7 @@ void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
         wProgram = IDS_WRITE_PROGRAM;
         wTitle = IDS_README_ICON_TITLE;
     } else {
-        return;
+        return TRUE;
     }
 
     if (!LoadString(hInst, wProgram, cProgram, sizeof cProgram)) cProgram[0] = 0;
@@ -124,9 +140,9 @@ void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
     if (!buildCommandLine(nGroup, cProgram, cCmdLine) ||
         strlen(cCmdLine) + strlen(cTitle) + (sizeof CREATE_AND_ADD - 1 - 4) >= ICON_EXECUTE_SIZE) {
         errorMsgStr(hInst, IDS_ICON_NOT_ADDED, cTitle);
-        return;
+        return TRUE;
     }
-    if (IsIconPresent(cCmdLine, cProgram)) return;
+    if (IsIconPresent(cCmdLine, cProgram)) return TRUE;
 
     HWND hServer = FindWindow(PROGMAN_CLASS, NULL);
     if (!hServer) {
@@ -140,24 +156,35 @@ void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup) {
         hServer = FindWindow(PROGMAN_CLASS, NULL);
         if (!hServer) {
             restartTimer(hWndMain, bTimerStopped);
-            return;
+            return itemRefused(hInst, cTitle);
         }
     }
 
     HWND hClient = SendInitiate(hWndMain, hServer, PROGMAN_SERVICE, PROGMAN_SERVICE);
     if (!hClient) {
         restartTimer(hWndMain, bTimerStopped);
-        return;
+        return itemRefused(hInst, cTitle);
     }
     releaseProcessor();
     wsprintf(cExecute, CREATE_AND_ADD, (LPCSTR)cCmdLine, (LPCSTR)cTitle);
+    s_hLastExecute = 0;
+    s_eItemAnswer = ANSWER_NONE;
     PostExecute(hClient, hServer, cExecute);
+    // Its acknowledgement says whether Program Manager took the item (a
+    // full group file, say, it refuses): an item missing without a word
+    // would pass for one added.
+    s_hItemExecute = s_hLastExecute;
     releaseProcessor();
     PostExecute(hClient, hServer, EXIT_PROGMAN);
     releaseProcessor();
     SendTerminate(hClient, hServer);
     releaseProcessor();
+    for (INT16 i = 0; i < ANSWER_ROUNDS && s_hItemExecute && s_eItemAnswer == ANSWER_NONE; i++) releaseProcessor();
+    BOOL bAdded = s_hItemExecute && s_eItemAnswer == ANSWER_POSITIVE;
+    s_hItemExecute = 0;
     restartTimer(hWndMain, bTimerStopped);
+    if (!bAdded) return itemRefused(hInst, cTitle);
+    return TRUE;
 }
 
 BOOL RegisterDDEWinClass(HINSTANCE hInstance) {
@@ -200,6 +227,7 @@ void PostExecute(HWND hwndClientDDE, HWND hwndServerDDE, LPCSTR szExecuteString)
         return;
     }
     rememberExecute(hCommands);
+    s_hLastExecute = hCommands;
 }
 
 void SendTerminate(HWND hwndClientDDE, HWND hwndServerDDE) {
@@ -218,6 +246,8 @@ LRESULT DDEWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(lParam)) GlobalDeleteAtom(LOWORD(lParam));
             if (HIWORD(lParam)) GlobalDeleteAtom(HIWORD(lParam));
         } else {
+            if (s_hItemExecute && HIWORD(lParam) == s_hItemExecute && s_eItemAnswer == ANSWER_NONE)
+                s_eItemAnswer = (LOWORD(lParam) & DDE_FACK) ? ANSWER_POSITIVE : ANSWER_NEGATIVE;
             releaseExecute(HIWORD(lParam));
         }
         return 0;

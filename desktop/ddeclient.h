@@ -19,8 +19,10 @@ extern "C" {
 #endif
 
 /* Adds the viewer's item (ICON_VIEWER) or the read-me's (ICON_README) to
- * the group unless the group's file holds its command line already. */
-void AddIconToProgramMgr(HWND hWndMain, INT16 nGroup);
+ * the group unless the group's file holds its command line already. FALSE,
+ * after telling the user, when Program Manager cannot be reached or does not
+ * acknowledge the item positively. */
+BOOL AddIconToProgramMgr(HWND hWndMain, INT16 nGroup);
 BOOL RegisterDDEWinClass(HINSTANCE hInstance);
 /* The client window of a new conversation, or 0. */
 HWND SendInitiate(HWND hWndMain, HWND hwndServerDDE, LPCSTR szApplication, LPCSTR szTopic);

@@ -55,8 +55,11 @@ BOOL doVKinstall(LPKVINSTALL ped) {
     DLGPROC lpStatus = putStatUp(ped);
     if (s_choices.fViewerProgram) {
         if (!installGROUP_files(ped, GROUP_VIEWERPGM) || g_bUserCancelled) return dropStat(lpStatus, FALSE);
-        AddIconToProgramMgr(ped->hWnd, ICON_VIEWER);
-        AddIconToProgramMgr(ped->hWnd, ICON_README);
+        // Both items are tried; one that Program Manager did not take fails
+        // the step once the other has been tried too.
+        BOOL bViewerItem = AddIconToProgramMgr(ped->hWnd, ICON_VIEWER);
+        BOOL bReadMeItem = AddIconToProgramMgr(ped->hWnd, ICON_README);
+        if (!bViewerItem || !bReadMeItem) return dropStat(lpStatus, FALSE);
         if (g_hWndStatus && IsWindowVisible(g_hWndStatus)) SetActiveWindow(g_hWndStatus);
         AddVK4Association(ped);
     }

@@ -25,6 +25,8 @@ struct Recorded {
     std::vector<std::string> events;
     std::vector<HGLOBAL> commands;
     bool answer_initiate = true;
+    bool answer_executes = true;
+    WORD execute_status = 0x8000;  // positive
 };
 Recorded g_server;  // one task runs at a time: the baton orders every access
 
@@ -43,7 +45,8 @@ LRESULT recording_server(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         g_server.events.push_back(std::string("execute ") + static_cast<const char*>(GlobalLock(commands)));
         GlobalUnlock(commands);
         g_server.commands.push_back(commands);
-        PostMessage(HWND(wparam), WM_DDE_ACK, hwnd, MAKELPARAM(0x8000, commands));
+        if (g_server.answer_executes)
+            PostMessage(HWND(wparam), WM_DDE_ACK, hwnd, MAKELPARAM(g_server.execute_status, commands));
         return 0;
     }
     case WM_DDE_TERMINATE:
@@ -226,16 +229,47 @@ TEST_F(DdeClient, ProgramManagerRunningIsUsedAndTheTimerLeftAlone) {
     EXPECT_EQ(korvo().items.size(), 1u);
 }
 
-TEST_F(DdeClient, WithoutProgramManagerNothingIsAddedAndTheTimerRunsAgain) {
+TEST_F(DdeClient, WithoutProgramManagerNothingIsAddedTheUserIsToldAndTheTimerRunsAgain) {
     std::filesystem::remove(machine_.host_path("C:\\WINDOWS\\PROGMAN.EXE"));
     DWORD period = 0;
+    BOOL added = TRUE;
     in_setup([&] {
         lstrcpy(g_cHome, "C:\\LUMIVEX");
-        period = timer_period_after(50, [] { AddIconToProgramMgr(t_record.hWnd, ICON_VIEWER); });
+        period = timer_period_after(50, [&] { added = AddIconToProgramMgr(t_record.hWnd, ICON_VIEWER); });
     });
     EXPECT_EQ(period, DWORD(MAIN_TIMER_PERIOD));
     EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\KORVO.GRP"));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(added);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].find("Program Manager did not add Lumivex to the group Korvo."), 0u) << boxes[0];
+}
+
+// What Program Manager answers the item's command decides whether it was
+// added: a negative acknowledgement, or none at all, is told and fails.
+TEST_F(DdeClient, AnItemRefusedOrNeverAcknowledgedIsToldAndFails) {
+    const struct {
+        const char* name;
+        bool answer;
+        WORD status;
+        bool added;
+    } cases[] = {{"positive", true, 0x8000, true}, {"negative", true, 0, false}, {"busy", true, 0x4000, false},
+                 {"none", false, 0, false}};
+    for (const auto& c : cases) {
+        g_server = Recorded{};
+        g_server.answer_executes = c.answer;
+        g_server.execute_status = c.status;
+        boxes.clear();
+        start_recording_server();
+        BOOL added = !c.added;
+        in_setup([&] {
+            lstrcpy(g_cHome, "C:\\LUMIVEX");
+            added = AddIconToProgramMgr(t_record.hWnd, ICON_README);
+        });
+        EXPECT_EQ(added != FALSE, c.added) << c.name;
+        EXPECT_EQ(boxes.size(), c.added ? 0u : 1u) << c.name;
+        if (!c.added && !boxes.empty())
+            EXPECT_EQ(boxes[0].find("Program Manager did not add Lumivex Read Me to the group Korvo."), 0u) << boxes[0];
+    }
 }
 
 }  // namespace

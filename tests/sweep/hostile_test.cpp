@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/group_file.h"
 #include "sweep/install_point.h"
 
 namespace {
@@ -166,6 +167,35 @@ const HostileCase kCases[] = {
     {"TargetDirectoryIsTheDistributionDisksRoot", Expect::told, [](const Scene&) {}, target_typed("A:\\")},
     {"FontDirectoriesOnTheDistributionDisk", Expect::told,
      [](const Scene& s) { spit(s.c("C:\\WINDOWS\\QFM.INI"), "[Setup]\r\nPFM_Dir=A:\\\r\nPFB_Dir=A:\\FONTS\r\n"); }},
+
+    // Program Manager does not take the items: there is none on the
+    // machine, or the group file has no room left below its 64 KB.
+    {"NoProgramManagerOnTheMachine", Expect::told,
+     [](const Scene& s) {
+         fs::remove(s.c("C:\\WINDOWS\\PROGMAN.EXE"));
+         std::string system = slurp(s.c("C:\\WINDOWS\\SYSTEM.INI"));
+         size_t at = system.find("shell=progman.exe");
+         ASSERT_NE(at, std::string::npos);
+         system.replace(at, 17, "shell=winfile.exe");
+         spit(s.c("C:\\WINDOWS\\SYSTEM.INI"), system);
+     }},
+    {"GroupFileAtItsLimit", Expect::told,
+     [](const Scene& s) {
+         machine::GroupFile korvo;
+         korvo.name = "Korvo";
+         std::vector<uint8_t> bytes;
+         for (int n = 0;; ++n) {
+             machine::GroupItem item;
+             item.title = "Item " + std::to_string(n);
+             item.command = "C:\\TOOLS\\TOOL" + std::to_string(n) + ".EXE";
+             korvo.items.push_back(item);
+             auto written = machine::write_group_file(korvo);
+             if (!written) break;
+             bytes = *written;
+         }
+         spit(s.c("C:\\WINDOWS\\KORVO.GRP"), std::string(bytes.begin(), bytes.end()));
+         spit(s.c("C:\\WINDOWS\\PROGMAN.INI"), "[Settings]\r\n[Groups]\r\nGroup1=C:\\WINDOWS\\KORVO.GRP\r\n");
+     }},
 
     // A disk marker that is a directory: the disk is not recognised.
     {"MarkerFileIsADirectory", Expect::told,

@@ -158,6 +158,9 @@ typedef struct tagPAINTSTRUCT {
 #define WM_DDE_POKE 0x03E7
 #define WM_DDE_EXECUTE 0x03E8
 #define WM_DDE_LAST 0x03E8
+/* The status word of WM_DDE_ACK: the request was carried out (dde.h). */
+#define DDE_FACK 0x8000
+#define DDE_FBUSY 0x4000
 #define WM_USER 0x0400
 
 /* WM_ACTIVATE */
