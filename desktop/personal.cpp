@@ -4,9 +4,11 @@
 
 #include <string.h>
 
+#include "engine/inidirectives.h"
 #include "engine/installscript.h"
 #include "progress/status.h"
 #include "res/resource_ids.h"
+#include "shell/dlgutil.h"
 
 #define MARKER_WITH_PARENTHESIS (PERSONAL_MARKER_SIZE + 1)
 
@@ -115,7 +117,7 @@ INT16 personalize(LPKVINSTALL ped, LPCSTR cInstallDir, LPCSTR cVK4exe, LPPERSONA
     return bUserStamped ? 1 : 2;
 }
 
-void AddVK4Association(LPKVINSTALL ped) {
+BOOL AddVK4Association(LPKVINSTALL ped) {
     char cViewer[16];
     char cSuffix[16];
     char cSection[32];
@@ -123,15 +125,23 @@ void AddVK4Association(LPKVINSTALL ped) {
     char cProgram[KV_PATH_SIZE];
     char cText[KV_PATH_SIZE + 16];
 
-    if (!g_cHome[0]) return;
+    if (!g_cHome[0]) return TRUE;
     if (!LoadString(ped->hInst, IDS_VIEWER_PROGRAM, cViewer, sizeof cViewer) ||
         !LoadString(ped->hInst, IDS_ASSOCIATION_SUFFIX, cSuffix, sizeof cSuffix) ||
         !LoadString(ped->hInst, IDS_EXTENSIONS_SECTION, cSection, sizeof cSection) ||
         !LoadString(ped->hInst, IDS_DOCUMENT_EXTENSION, cKey, sizeof cKey))
-        return;
-    if (!joinPath(cProgram, g_cHome, cViewer)) return;
+        return TRUE;
+    if (!joinPath(cProgram, g_cHome, cViewer)) return TRUE;
     wsprintf(cText, "%s %s", (LPCSTR)cProgram, (LPCSTR)cSuffix);
-    WriteProfileString(cSection, cKey, cText);
+    // Documents that would not open with the viewer are told, and so is a
+    // WIN.INI whose disk does not take the entry when it is written back.
+    if (!WriteProfileString(cSection, cKey, cText)) {
+        char cWinIni[KV_PATH_SIZE + 8];
+        wsprintf(cWinIni, "%s\\WIN.INI", (LPSTR)g_cWindowDir);
+        errorMsgStr(ped->hInst, IDS_WRITE_FAILED, cWinIni);
+        return FALSE;
+    }
+    return flushWinIni(ped);
 }
 
 }  // extern "C"

@@ -21,8 +21,9 @@ extern "C" {
  * opened or positioned; 1 when the user field was stamped; 2 when the
  * search found none. */
 INT16 personalize(LPKVINSTALL ped, LPCSTR cInstallDir, LPCSTR cVK4exe, LPPERSONAL_DATA p_personal);
-/* Registers the installed viewer for its documents in WIN.INI. */
-void AddVK4Association(LPKVINSTALL ped);
+/* Registers the installed viewer for its documents in WIN.INI. FALSE, after
+ * telling the user, when WIN.INI did not take the entry. */
+BOOL AddVK4Association(LPKVINSTALL ped);
 
 #ifdef __cplusplus
 }

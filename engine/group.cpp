@@ -77,18 +77,24 @@ void stampViewer(LPKVINSTALL ped, LPCSTR cInstallDir, LPCSTR cViewer) {
     if (bReadOnly) _dos_setfileattr(s_cFileUTime, uAttributes);
 }
 
-void runDirectives(LPKVINSTALL ped, LPCSTR cSection, LPCSTR cScript, UINT wPrefix, BOOL bMultiple) {
+// FALSE when an entry was not written (each is told, and the others are
+// still tried); a line that is no directive is skipped.
+BOOL runDirectives(LPKVINSTALL ped, LPCSTR cSection, LPCSTR cScript, UINT wPrefix, BOOL bMultiple) {
     char cPrefix[32];
     char cLine[SCRIPT_VALUE_SIZE];
     char cIniFile[INI_FILE_SIZE], cIniSection[INI_SECTION_SIZE], cKey[INI_KEY_SIZE], cText[INI_TEXT_SIZE];
-    if (!loadPrefix(ped, wPrefix, cPrefix, sizeof cPrefix)) return;
+    BOOL bWritten = TRUE;
+    if (!loadPrefix(ped, wPrefix, cPrefix, sizeof cPrefix)) return TRUE;
     for (INT16 n = 1; n > 0 && readNumbered(cSection, cPrefix, n, cLine, cScript); n++) {
         if (!parseIniFile(ped, cLine, cIniFile, cIniSection, cKey, cText)) continue;
-        if (bMultiple)
-            ModIniFileMul(ped, cIniFile, cIniSection, cKey, cText);
-        else
-            ModIniFile(ped, cIniFile, cIniSection, cKey, cText);
+        BOOL bDone = bMultiple ? ModIniFileMul(ped, cIniFile, cIniSection, cKey, cText)
+                               : ModIniFile(ped, cIniFile, cIniSection, cKey, cText);
+        if (!bDone) bWritten = FALSE;
     }
+    // WIN.INI is held in memory: its entries are on the disk only once it
+    // has been written back, which a full disk can refuse.
+    if (!flushWinIni(ped)) bWritten = FALSE;
+    return bWritten;
 }
 
 }  // namespace
@@ -212,13 +218,16 @@ BOOL installGROUP_files(LPKVINSTALL ped, INT16 eGroup) {
             stampViewer(ped, cInstallDir, cViewer);
     }
 
-    runDirectives(ped, cSection, cScript, IDS_INI_KEY_PREFIX, FALSE);
-    runDirectives(ped, cSection, cScript, IDS_MUL_KEY_PREFIX, TRUE);
+    // An entry a profile file did not take fails the group once the others
+    // have been tried (each was told): the installation would end as a
+    // success without it.
+    BOOL bWritten = runDirectives(ped, cSection, cScript, IDS_INI_KEY_PREFIX, FALSE);
+    if (!runDirectives(ped, cSection, cScript, IDS_MUL_KEY_PREFIX, TRUE)) bWritten = FALSE;
 
     // A library that is not installed fails the group, as a file does (its
     // failure has been shown, or the user cancelled its disk prompt): else
     // the installation would end as a success without it.
-    return InstallLanguageDlls(cScript, eGroup, languageName(g_eLanguage), NULL, NULL, ped);
+    return InstallLanguageDlls(cScript, eGroup, languageName(g_eLanguage), NULL, NULL, ped) && bWritten;
 }
 
 }  // extern "C"

@@ -159,9 +159,19 @@ BOOL ModIniFileMul(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, 
     // twice: it only moves to the top of the section.
     DeletePrivateProfile(cIniFile, cSection, cKey, cText, 0);
     if (WritePrivateProfileStringEx(cIniFile, cSection, cKey, cText, ILF_ALLOWDUPKEY)) return TRUE;
-    // Nothing is added to a section that is not there; a section that is
-    // there and did not take the line is a file that could not be written.
-    if (GetPrivateProfileString(cSection, NULL, "", cKeys, sizeof cKeys, cIniFile) > 0) tellNotWritten(ped, cIniFile);
+    // Nothing is added to a section that is not there, and nothing failed;
+    // a section that is there and did not take the line is a file that
+    // could not be written.
+    if (GetPrivateProfileString(cSection, NULL, "", cKeys, sizeof cKeys, cIniFile) <= 0) return TRUE;
+    tellNotWritten(ped, cIniFile);
+    return FALSE;
+}
+
+BOOL flushWinIni(LPKVINSTALL ped) {
+    char cWinIni[KV_PATH_SIZE + 8];
+    if (WriteProfileString(NULL, NULL, NULL)) return TRUE;
+    wsprintf(cWinIni, "%s\\WIN.INI", (LPSTR)g_cWindowDir);
+    tellNotWritten(ped, cWinIni);
     return FALSE;
 }
 

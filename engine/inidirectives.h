@@ -28,8 +28,14 @@ BOOL parseIniFile(LPKVINSTALL ped, LPSTR cLine, LPSTR cIniFile, LPSTR cSection, 
 /* Replaces the path variables of cText (an INI_TEXT_SIZE buffer) in place;
  * FALSE, with cText unchanged, when the result would not fit it. */
 BOOL fixupMetaText(LPSTR cText);
+/* The single-value and the multi-value write: FALSE, after telling the user,
+ * when the file did not take the entry. A multi-value line for a section that
+ * is not in the file adds nothing and is no failure. */
 BOOL ModIniFile(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
 BOOL ModIniFileMul(LPKVINSTALL ped, LPSTR cIniFile, LPSTR cSection, LPSTR cKey, LPSTR cText);
+/* Has WIN.INI, which Windows holds in memory, written back; FALSE, after
+ * telling the user, when the disk did not take it. */
+BOOL flushWinIni(LPKVINSTALL ped);
 
 #ifdef __cplusplus
 }

@@ -61,7 +61,7 @@ BOOL doVKinstall(LPKVINSTALL ped) {
         BOOL bReadMeItem = AddIconToProgramMgr(ped->hWnd, ICON_README);
         if (!bViewerItem || !bReadMeItem) return dropStat(lpStatus, FALSE);
         if (g_hWndStatus && IsWindowVisible(g_hWndStatus)) SetActiveWindow(g_hWndStatus);
-        AddVK4Association(ped);
+        if (!AddVK4Association(ped)) return dropStat(lpStatus, FALSE);
     }
     const LaterGroup later[] = {
         {GROUP_QFM, (BOOL)s_choices.fQfmMMFile},       {GROUP_PRINTDRV, (BOOL)s_choices.fPrintDrvFile},

@@ -523,6 +523,18 @@ void ILRecoverWriteBack(void) {
     _unlink(szJournal);
 }
 
+// Whether a name is WIN.INI's, as DOS spells both out in full.
+static BOOL ilIsWinIni(LPCSTR lpFileName) {
+    char szWinIni[IL_FILENAMESIZE + 8];
+    OFSTRUCT ofName, ofWinIni;
+    UINT n = GetWindowsDirectory(szWinIni, IL_FILENAMESIZE);
+    if (n == 0 || n >= IL_FILENAMESIZE) return FALSE;
+    lstrcat(szWinIni, szWinIni[n - 1] == '\\' ? "WIN.INI" : "\\WIN.INI");
+    if (OpenFile(lpFileName, &ofName, OF_PARSE) == HFILE_ERROR || OpenFile(szWinIni, &ofWinIni, OF_PARSE) == HFILE_ERROR)
+        return FALSE;
+    return lstrcmpi(ofName.szPathName, ofWinIni.szPathName) == 0;
+}
+
 HANDLE ILOpenINIFile(LPCSTR lpFileName) {
     OFSTRUCT of;
     HFILE hf;
@@ -534,10 +546,13 @@ HANDLE ILOpenINIFile(LPCSTR lpFileName) {
 
     // Windows holds WIN.INI in memory: have it written out, so that the text
     // read from disk holds every change made through the profile functions.
-    WriteProfileString(NULL, NULL, NULL);
+    // When it cannot be, WIN.INI on the disk lacks them, and an image of it
+    // written back would lose them for good: it is not opened.
+    BOOL bWinIniWritten = WriteProfileString(NULL, NULL, NULL);
 
     // A longer path could only be kept cut, which would name another file.
     if (lpFileName == NULL || *lpFileName == 0 || strlen(lpFileName) >= IL_FILENAMESIZE) return 0;
+    if (!bWinIniWritten && ilIsWinIni(lpFileName)) return 0;
     hf = OpenFile(lpFileName, &of, OF_READ | OF_SHARE_DENY_WRITE);
     if (hf == HFILE_ERROR) return 0;
     lSize = _llseek(hf, 0L, 2);

@@ -93,6 +93,28 @@ TEST_F(Group, ADirectiveFileOutsideTheWindowsDirectoryIsRefusedAndTheRestGoesOn)
                          "write-protected."}));
 }
 
+// An entry that a profile file does not take (WIN.INI read-only, here) is
+// told, the group's other entries are still written, and the group fails:
+// the installation is not complete without it.
+TEST_F(Group, AnEntryAProfileFileDoesNotTakeIsToldAndFailsTheGroupOnceTheRestIsWritten) {
+    write_script(
+        "[HelpFile]\r\n"
+        "INI-1=WIN.INI,Lumivex,Directory,!.\r\n"
+        "INI-2=TEST.INI,S,Key,2\r\n"
+        "MUL-1=WIN.INI,windows,Many,1\r\n"
+        "MUL-2=TEST.INI,S,Many,3\r\n");
+    fs::permissions(machine_.host_path("C:\\WINDOWS\\WIN.INI"), fs::perms::owner_write | fs::perms::group_write |
+                    fs::perms::others_write, fs::perm_options::remove);
+    std::string win_ini = machine_.read("C:\\WINDOWS\\WIN.INI");
+    EXPECT_FALSE(install(GROUP_HELPFILE));
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\TEST.INI"), "[S]\r\nMany=3\r\nKey=2\r\n");
+    EXPECT_EQ(machine_.read("C:\\WINDOWS\\WIN.INI"), win_ini);
+    const std::string told = "Setup could not write C:\\WINDOWS\\WIN.INI completely";
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) EXPECT_EQ(box.find(told), 0u) << box;
+    EXPECT_EQ(events(win16::EventKind::profile_write_failed, "C:\\WINDOWS\\WIN.INI [Lumivex] Directory=").size(), 1u);
+}
+
 TEST_F(Group, DeletionLines) {
     for (const char* old : {"C:\\WINDOWS\\SYSTEM\\LUMIOLD1.DLL", "C:\\WINDOWS\\SYSTEM\\LUMIOLD2.DLL",
                             "C:\\WINDOWS\\SYSTEM\\LUMIOLDH.DLL", "C:\\WINDOWS\\SYSTEM\\LUMINEW.DLL",

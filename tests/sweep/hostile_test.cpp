@@ -197,6 +197,13 @@ const HostileCase kCases[] = {
          spit(s.c("C:\\WINDOWS\\PROGMAN.INI"), "[Settings]\r\n[Groups]\r\nGroup1=C:\\WINDOWS\\KORVO.GRP\r\n");
      }},
 
+    // WIN.INI read-only: none of its entries can be written, each is told.
+    {"WinIniReadOnly", Expect::told,
+     [](const Scene& s) {
+         fs::permissions(s.c("C:\\WINDOWS\\WIN.INI"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+     }},
+
     // A disk marker that is a directory: the disk is not recognised.
     {"MarkerFileIsADirectory", Expect::told,
      [](const Scene& s) {

@@ -441,10 +441,11 @@ uint16_t replace_through_spare(const DosPath& path, const Located& loc, const st
 
 }  // namespace
 
-uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
-    LocateResult r = locate(path, true);
-    if (!r.located) return r.error;
-    Located& loc = *r.located;
+namespace {
+
+// Why a whole file could not take a new text, as far as is known before
+// anything is written (the space is counted when it is).
+uint16_t replace_refusal(Located& loc) {
     Drive& d = *loc.drive;
     if (loc.is_root || (loc.info && loc.info->is_dir)) return ERROR_ACCESS_DENIED;
     if (d.read_only()) return d.write_refusal();
@@ -453,6 +454,23 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
     if (!loc.info && host::child_name_taken(loc.dir.get(), loc.host_name)) return ERROR_ACCESS_DENIED;
     if (loc.info && session().files.conflicts(loc.info->device, loc.info->inode, false, true, 0))
         return ERROR_SHARING_VIOLATION;
+    return 0;
+}
+
+}  // namespace
+
+uint16_t dos_replace_refusal(const DosPath& path) {
+    LocateResult r = locate(path, true);
+    if (!r.located) return r.error;
+    return replace_refusal(*r.located);
+}
+
+uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
+    LocateResult r = locate(path, true);
+    if (!r.located) return r.error;
+    Located& loc = *r.located;
+    Drive& d = *loc.drive;
+    if (uint16_t refusal = replace_refusal(loc)) return refusal;
     if (faults().fills_before_write(path.drive)) d.fill_up();
     // Old and new text are both on the disk for a moment.
     if (clusters(d, content.size()) > int64_t(d.free_clusters())) return ERROR_HANDLE_DISK_FULL;

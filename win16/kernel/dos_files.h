@@ -50,5 +50,8 @@ uint8_t attributes_of(const host::FileInfo& info);
 // old text in place.
 uint16_t dos_read_whole_file(const DosPath& path, std::string& out);
 uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content);
+// The error dos_replace_whole_file would give now, space aside; 0 when the
+// file could take a new text.
+uint16_t dos_replace_refusal(const DosPath& path);
 
 }  // namespace win16::kernel

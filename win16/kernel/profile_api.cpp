@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/dos_files.h"
 #include "kernel/dos_path.h"
 #include "kernel/profile_cache.h"
 #include "kernel/session_impl.h"
@@ -190,10 +191,19 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
         if (profile->dirty && !write_profile(*profile)) return FALSE;
         return TRUE;
     }
-    if (!edit(profile->text, section, key, value)) return TRUE;
-    profile->dirty = true;
     std::string what = profile->path.text() + " [" + section + "] ";
     what += !key ? std::string("(section deleted)") : std::string(key) + (value ? "=" + std::string(value) : " (deleted)");
+    // A file held in memory is written later; one that can never be written
+    // (read-only, on a read-only drive) does not take the change now, rather
+    // than fail without a word when it is written back.
+    if (profile->held_in_memory) {
+        if (uint16_t refusal = dos_replace_refusal(profile->path)) {
+            notify(win16::EventKind::profile_write_failed, what + " (" + profile_write_reason(refusal) + ")");
+            return FALSE;
+        }
+    }
+    if (!edit(profile->text, section, key, value)) return TRUE;
+    profile->dirty = true;
     profile->unwritten.push_back(std::move(what));
     if (profile->held_in_memory) return TRUE;
     if (write_profile(*profile)) return TRUE;

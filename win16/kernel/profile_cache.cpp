@@ -21,8 +21,10 @@ ProfileStamp stamp_of(const DosPath& path) {
     return stamp;
 }
 
+}  // namespace
+
 // Why a profile file could not be written, in the words of MS-DOS.
-std::string reason(uint16_t err) {
+std::string profile_write_reason(uint16_t err) {
     switch (err) {
     case ERROR_HANDLE_DISK_FULL: return "disk full";
     case ERROR_PATH_NOT_FOUND: return "path not found";
@@ -34,7 +36,6 @@ std::string reason(uint16_t err) {
     }
 }
 
-}  // namespace
 
 CachedProfile& cached_profile(const DosPath& path, bool held_in_memory) {
     auto& files = session().profiles.files;
@@ -56,7 +57,7 @@ CachedProfile& cached_profile(const DosPath& path, bool held_in_memory) {
 
 bool write_profile(CachedProfile& profile) {
     if (uint16_t err = dos_replace_whole_file(profile.path, text::serialize_profile(profile.text))) {
-        std::string why = reason(err);
+        std::string why = profile_write_reason(err);
         for (const auto& change : profile.unwritten) notify(EventKind::profile_write_failed, change + " (" + why + ")");
         return false;
     }

@@ -37,6 +37,9 @@ struct CachedProfile {
     std::vector<std::string> unwritten;
 };
 
+// Why a profile file could not be written, in the words of MS-DOS.
+std::string profile_write_reason(uint16_t err);
+
 class ProfileCache {
 public:
     std::map<std::string, CachedProfile> files;  // by canonical DOS path
