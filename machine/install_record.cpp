@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 #include <sstream>
 
 #include <windows.h>
 #include "text/code_page.h"
+#include "text/printable.h"
 #include "text/profile_text.h"
 #include <win16/dosrt.h>
 
@@ -40,14 +42,12 @@ std::map<std::string, std::vector<std::string>> read_profile(const std::string& 
     _lclose(f);
     // A section's lines go under the first spelling of its name: profiles
     // take names in any case.
+    std::unordered_map<std::string, std::string> spelling;  // upper case -> first spelling
     std::string section;
     for (const auto& line : win16::text::parse_profile(text).lines) {
         using win16::text::LineKind;
         if (line.kind == LineKind::section) {
-            auto same = std::find_if(sections.begin(), sections.end(), [&](const auto& entry) {
-                return win16::text::equal_ascii_nocase(entry.first, line.name);
-            });
-            section = same != sections.end() ? same->first : line.name;
+            section = spelling.try_emplace(upper(line.name), line.name).first->second;
         } else if (line.kind == LineKind::key) {
             sections[section].push_back(line.name + "=" + line.value);
         } else if (line.kind == LineKind::other) {
@@ -176,8 +176,7 @@ void InstallRecorder::on_event(const win16::Event& e) {
         if (!open_.empty()) windows[open_.back()].notes.push_back(e.text);
         return;
     case EventKind::file_created:
-        if (std::find(files_created.begin(), files_created.end(), e.text) == files_created.end())
-            files_created.push_back(e.text);
+        if (created_.insert(e.text).second) files_created.push_back(e.text);
         return;
     case EventKind::program_started:
         programs_started.push_back(e.text);
@@ -199,6 +198,7 @@ namespace {
 // language library the program ran with.
 struct OutcomeTexts {
     std::string succeeded, failed;
+    std::string library;  // the language library's file
 };
 
 OutcomeTexts outcome_texts(const InstallRecorder& recorder) {
@@ -208,7 +208,8 @@ OutcomeTexts outcome_texts(const InstallRecorder& recorder) {
         if (at != std::string::npos) dir = p.substr(0, at);
     }
     OutcomeTexts texts;
-    HINSTANCE lib = LoadLibrary((dir + "DAZEVUV.DLL").c_str());
+    texts.library = dir + "DAZEVUV.DLL";
+    HINSTANCE lib = LoadLibrary(texts.library.c_str());
     if (lib < 32) return texts;
     char text[256];
     if (LoadString(lib, 276, text, 127)) texts.succeeded = text;
@@ -236,15 +237,19 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     for (const auto& [file, sections] : after.files) {
         auto before_file = profiles_before.files.find(file);
         for (const auto& [section, lines] : sections) {
-            std::vector<std::string> had;
+            // How often each line was there: a line that is there more often
+            // now is new as many times. Counted, so that a file of many
+            // lines is compared in time proportional to its length.
+            std::unordered_map<std::string, size_t> had;
             if (before_file != profiles_before.files.end()) {
                 auto sec = before_file->second.find(section);
-                if (sec != before_file->second.end()) had = sec->second;
+                if (sec != before_file->second.end())
+                    for (const auto& line : sec->second) ++had[line];
             }
             for (const auto& line : lines) {
-                auto it = std::find(had.begin(), had.end(), line);
-                if (it != had.end()) {
-                    had.erase(it);
+                auto it = had.find(line);
+                if (it != had.end() && it->second > 0) {
+                    --it->second;
                     continue;
                 }
                 s.profile_lines.push_back({file, section, line});
@@ -265,9 +270,18 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     for (const auto& f : recorder.files_created) {
         struct _stat st;
         if (_stat(f.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) continue;
-        s.files.push_back({f, uint64_t(uint32_t(st.st_size))});
+        // The file system's names are OEM; the summary's texts are ANSI.
+        std::string ansi = f;
+        OemToAnsiBuff(ansi.data(), ansi.data(), UINT(ansi.size()));
+        s.files.push_back({ansi, uint64_t(uint32_t(st.st_size))});
     }
+    // As the program took it: a full path, without the ".." typed in it.
     s.target_directory = recorder.target_directory;
+    OFSTRUCT parsed;
+    if (!s.target_directory.empty() && OpenFile(s.target_directory.c_str(), &parsed, OF_PARSE) != HFILE_ERROR) {
+        OemToAnsi(parsed.szPathName, parsed.szPathName);  // the file system's names are OEM
+        s.target_directory = parsed.szPathName;
+    }
     char value[260];
 
     bool qfm_setup_ran = std::any_of(recorder.programs_started.begin(), recorder.programs_started.end(),
@@ -320,16 +334,22 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
         }
         s.reason = told ? "\"" + first_line(told->text) + "\" [" + told->key + "]"
                         : outcome_shown ? "the installation did not complete" : "the setup program ended early";
+        // The setup program's one word when it has no language library to
+        // speak with.
+        if (told && told->text == "0001")
+            s.reason += ": the setup program could not load its language library " + texts.library;
     }
     return s;
 }
 
 std::string summary_text(const InstallSummary& s) {
+    // The machine's texts in the terminal's UTF-8, control bytes escaped.
+    auto shown = [](const std::string& text) { return win16::text::printable_ansi(text); };
     std::ostringstream out;
     out << "Installation " << s.outcome;
-    if (!s.reason.empty()) out << ": " << s.reason;
+    if (!s.reason.empty()) out << ": " << shown(s.reason);
     out << "\n";
-    out << "Target directory: " << (s.target_directory.empty() ? "(none)" : s.target_directory) << "\n";
+    out << "Target directory: " << (s.target_directory.empty() ? "(none)" : shown(s.target_directory)) << "\n";
 
     std::map<std::string, std::vector<const InstallSummary::File*>> by_dir;
     std::vector<std::string> order;
@@ -344,23 +364,23 @@ std::string summary_text(const InstallSummary& s) {
     for (const auto& d : order) {
         uint64_t bytes = 0;
         for (auto* f : by_dir[d]) bytes += f->bytes;
-        out << "  " << d << "\\  (" << by_dir[d].size() << (by_dir[d].size() == 1 ? " file, " : " files, ")
+        out << "  " << shown(d) << "\\  (" << by_dir[d].size() << (by_dir[d].size() == 1 ? " file, " : " files, ")
             << number_with_commas(bytes) << " bytes)\n";
         for (auto* f : by_dir[d]) {
             std::string name = f->path.substr(d.size() + 1);
-            out << "    " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
+            out << "    " << shown(name) << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
                 << number_with_commas(f->bytes) << "\n";
         }
     }
     out << "Profile entries written: " << s.profile_lines.size() << "\n";
     std::string file;
     for (const auto& p : s.profile_lines) {
-        if (p.file != file) out << "  " << (file = p.file) << "\n";
-        out << "    [" << p.section << "] " << p.line << "\n";
+        if (p.file != file) out << "  " << shown(file = p.file) << "\n";
+        out << "    [" << shown(p.section) << "] " << shown(p.line) << "\n";
     }
     out << "Program Manager items added: " << s.items.size() << "\n";
-    for (const auto& i : s.items) out << "  " << i.group << ": \"" << i.title << "\"  " << i.command << "\n";
-    out << "Font manager: " << s.font_manager << "\n";
+    for (const auto& i : s.items) out << "  " << shown(i.group) << ": \"" << shown(i.title) << "\"  " << shown(i.command) << "\n";
+    out << "Font manager: " << shown(s.font_manager) << "\n";
     out << "Windows restarts: " << s.restarts << "\n";
     return out.str();
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "win16/platform.h"
@@ -55,6 +56,7 @@ public:
 private:
     std::vector<size_t> open_;  // windows shown and not yet closed
     std::map<std::string, int> occurrences_;
+    std::unordered_set<std::string> created_;  // the names in files_created
 };
 
 struct InstallSummary {

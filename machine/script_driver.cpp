@@ -99,7 +99,7 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     // open after a message), the window is answered as an unanswered one.
     const Answer* a = times > 0 ? nullptr : section;
     if (++times > 3) {
-        std::string what = "dialog [" + printable(key) + "-" + std::to_string(w->occurrence) + "] \"" + w->caption +
+        std::string what = "dialog [" + printable(key) + "-" + std::to_string(w->occurrence) + "] \"" + printable(w->caption) +
                            "\" keeps coming back after being answered " + std::to_string(times - 1) + " times";
         if (!last_message_.empty()) what += " (the last message: \"" + last_message_ + "\")";
         if (!section) {
@@ -112,7 +112,7 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
     // A prompt that comes back again and again, each time a new dialog, is
     // a loop no answer breaks (a disk that is never the right one).
     if (w->occurrence >= kMaxOccurrences) {
-        error_ = "dialog [" + printable(key) + "] \"" + w->caption + "\" has come back " +
+        error_ = "dialog [" + printable(key) + "] \"" + printable(w->caption) + "\" has come back " +
                  std::to_string(kMaxOccurrences) + " times; giving up";
         return false;
     }
@@ -135,7 +135,7 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
         }
         const win16::ControlView* c = w->control(act.id);
         if (!c)
-            return fail(act.line, "[" + printable(a->section) + "] \"" + w->caption + "\" has no control " +
+            return fail(act.line, "[" + printable(a->section) + "] \"" + printable(w->caption) + "\" has no control " +
                                       std::to_string(act.id));
         if (act.kind == AnswerAction::Kind::check) {
             if (c->check < 0) return fail(act.line, "control " + std::to_string(act.id) + " is no check box or radio button");
@@ -155,10 +155,10 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
     if (target.key == "CLOSE") return input.close(w->hwnd);
     const win16::ControlView* button = w->control(target.id);
     if (!button)
-        return fail(a->result_line, "[" + printable(a->section) + "] \"" + w->caption + "\" has no button " + a->result);
+        return fail(a->result_line, "[" + printable(a->section) + "] \"" + printable(w->caption) + "\" has no button " + printable(a->result));
     if (!can_be_pressed(*button))
-        return fail(a->result_line, "control " + a->result + " (" + button->kind + ") is no button to press");
-    if (!input.click(button->hwnd)) return fail(a->result_line, "button " + a->result + " cannot be pressed now");
+        return fail(a->result_line, "control " + printable(a->result) + " (" + button->kind + ") is no button to press");
+    if (!input.click(button->hwnd)) return fail(a->result_line, "button " + printable(a->result) + " cannot be pressed now");
     return true;
 }
 

@@ -27,12 +27,25 @@ static void tellUser(UINT wID) {
     MBP(0, g_hInstance, szText, MB_OK);
 }
 
-static BOOL loadLibraryFrom(LPCSTR cPath) {
-    g_hLibrary = LoadLibrary(cPath);
-    if (g_hLibrary >= 32) return TRUE;
+// A library whose texts cannot be read (its string table damaged) would end
+// the run without a word at the first text it lacks: it is no more usable
+// than one that does not load.
+static BOOL libraryHasItsTexts(HINSTANCE hLib) {
+    char szText[SHORT_TEXT_SIZE];
+    return LoadString(hLib, IDS_INSTALLER_TITLE, szText, sizeof szText) > 0 &&
+           LoadString(hLib, IDS_MAIN_WINDOW_TITLE, szText, sizeof szText) > 0;
+}
+
+static BOOL libraryNotLoaded(void) {
     g_hLibrary = 0;
     MessageBox(0, "0001", NULL, MB_SYSTEMMODAL | MB_ICONSTOP);
     return FALSE;
+}
+
+static BOOL loadLibraryFrom(LPCSTR cPath) {
+    g_hLibrary = LoadLibrary(cPath);
+    if (g_hLibrary >= 32) return TRUE;
+    return libraryNotLoaded();
 }
 
 // Whether the module hLib was loaded from the file cPath.
@@ -63,7 +76,9 @@ BOOL loadLanguageLibrary(HINSTANCE hInstance) {
         for (INT16 i = 0; i < nUsage; i++) FreeLibrary(hOld);
         if (!loadLibraryFrom(cLibrary)) return FALSE;
     }
-    return TRUE;
+    if (libraryHasItsTexts(g_hLibrary)) return TRUE;
+    FreeLibrary(g_hLibrary);
+    return libraryNotLoaded();
 }
 
 static BOOL allocWorkBuffer(void) {

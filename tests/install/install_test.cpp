@@ -350,4 +350,38 @@ TEST_F(Install, DiskMarkersAreReadAsTheMachineReadsThemAndNoFurther) {
     EXPECT_NE(ini.find("disk3.label=Disk 3\r\n"), std::string::npos) << ini;
 }
 
+// "0001" is all the setup program can say without its language library:
+// the summary says what it means, naming the file.
+TEST_F(Install, TheSummarySaysWhat0001MeansAndNamesTheLibrary) {
+    std::filesystem::path media = copy_media("floppy");
+    const std::string bytes = "MZ this is no module at all";
+    std::ofstream(media / "DISK1" / "ENGLIB.DLL", std::ios::binary) << bytes;
+    std::ifstream in(media / "DISK1" / "KLUNPACK.INI", std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t at = script.find("Language-1=English,DAZEVUV.DLL,1,ENGLIB.DLL,");
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, script.find("\r\n", at) - at,
+                   "Language-1=English,DAZEVUV.DLL,1,ENGLIB.DLL," + std::to_string(bytes.size()) + ",N,TEMP_DIR");
+    std::ofstream(media / "DISK1" / "KLUNPACK.INI", std::ios::binary) << script;
+    InstallRun r = install(kName, media.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.out, "Installation failed: \"0001\" [MessageBox-0]: the setup program could not load its "
+                           "language library C:\\TEMP\\DAZEVUV.DLL"))
+        << r.out;
+}
+
+// The summary is UTF-8 for the terminal: the machine's ANSI characters as
+// themselves, whatever the file system's OEM names, and a target typed with
+// ".." as the directory it is.
+TEST_F(Install, TheSummaryShowsTheMachinesTextAsUtf8AndTheTargetAsTheProgramTookIt) {
+    InstallRun r = install("[DAZEVUV.3-0]\r\nEdit.216=C:\\..\\..\\R\xC9SUM\xC9\r\nResult=OK\r\n" + std::string(kName));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "Target directory: C:\\R\xC3\x89SUM\xC3\x89\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  C:\\R\xC3\x89SUM\xC3\x89\\  (")) << r.out;
+    EXPECT_TRUE(has(r.out, "[Lumivex] Directory=C:\\R\xC3\x89SUM\xC3\x89\\\n")) << r.out;
+    EXPECT_EQ(r.out.find('\x90'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\xC9"), std::string::npos) << r.out;
+}
+
 }  // namespace

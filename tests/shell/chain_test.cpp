@@ -259,6 +259,32 @@ TEST_F(Chain, ALanguageLibraryOfAnotherFileIsReleasedAndItsOwnLoaded) {
     EXPECT_EQ(run->seen[0], "DAZEVUV.9");
 }
 
+// The installer's library put on the disk as it is (stored), under the
+// name the install script gives it.
+void store_language_library(const lvtest::fs::path& root, const std::string& bytes) {
+    std::ofstream(root / "DISK1" / "ENGLIB.DLL", std::ios::binary) << bytes;
+    std::string script = slurp(root / "DISK1" / "KLUNPACK.INI");
+    size_t at = script.find("Language-1=English,DAZEVUV.DLL,1,ENGLIB.DLL,");
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, script.find("\r\n", at) - at,
+                   "Language-1=English,DAZEVUV.DLL,1,ENGLIB.DLL," + std::to_string(bytes.size()) + ",N,TEMP_DIR");
+    std::ofstream(root / "DISK1" / "KLUNPACK.INI", std::ios::binary) << script;
+}
+
+// A language library that is no module, or one whose texts are gone, is
+// told as one that cannot be loaded: "0001", rather than an end without a
+// word at its first missing text.
+TEST_F(Chain, ALanguageLibraryThatDoesNotLoadOrHasNoTextsIsToldAs0001) {
+    for (const std::string& bytes : {std::string("MZ this is no module at all"),
+                                     lvtest::LibraryBuilder("DAZEVUV").string(1000, "a text of no use").bytes()}) {
+        SetupRunOptions options;
+        options.alter_media = [&](const lvtest::fs::path& root) { store_language_library(root, bytes); };
+        auto run = setup(options);
+        ASSERT_EQ(run->run().end, Session::End::finished);
+        EXPECT_EQ(run->seen, std::vector<std::string>{"MessageBox: 0001"});
+    }
+}
+
 TEST_F(Chain, CancellingTheModuleChoiceStillShowsTheOutcome) {
     auto run = setup();
     run->answer = [](const WindowView& w, UserInput& in) {

@@ -284,6 +284,13 @@ const HostileCase kCases[] = {
          while (text.size() < 70000) text += "Pad=" + repeat('p', 60) + "\r\n";
          spit(s.c("C:\\WINDOWS\\WIN.INI"), text);
      }},
+    {"WinIniOf16MB", Expect::completes,
+     [](const Scene& s) {
+         std::string text = slurp(s.c("C:\\WINDOWS\\WIN.INI"));
+         text += "[Padding]\r\n";
+         for (int n = 0; text.size() < (16u << 20); ++n) text += "Pad" + std::to_string(n) + "=" + repeat('p', 60) + "\r\n";
+         spit(s.c("C:\\WINDOWS\\WIN.INI"), text);
+     }},
     {"InstallScriptOver64KB", Expect::completes,
      [](const Scene& s) {
          std::string pad = "[Padding]\r\n";

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/printable.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -489,3 +491,16 @@ TEST(StringsMakePath, ResultIsCutAtMaxPath) {
 }
 
 }  // namespace
+
+// The machine's text shown outside it: characters as UTF-8, control bytes and
+// bytes without a character escaped, so that a line stays one readable line.
+TEST(StringsCodePage, MachineTextForATerminal) {
+    const struct {
+        std::string ansi, shown;
+    } cases[] = {{"C:\\LUMIVEX", "C:\\LUMIVEX"},
+                 {"R\xC9SUM\xC9", "R\xC3\x89SUM\xC3\x89"},
+                 {"\x80 \x9F", "\xE2\x82\xAC \xC5\xB8"},
+                 {"a\rb\nc\x1B", "a\\x0Db\\x0Ac\\x1B"},
+                 {"\x81\x8D\x8F\x90\x9D\x7F", "\\x81\\x8D\\x8F\\x90\\x9D\\x7F"}};
+    for (const auto& c : cases) EXPECT_EQ(win16::text::printable_ansi(c.ansi), c.shown) << c.ansi;
+}
