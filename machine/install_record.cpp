@@ -179,6 +179,20 @@ void InstallRecorder::on_event(const win16::Event& e) {
         if (std::find(files_created.begin(), files_created.end(), e.text) == files_created.end())
             files_created.push_back(e.text);
         return;
+    case EventKind::file_renamed: {
+        // A file written beside its name and renamed into place is made
+        // under the name it takes.
+        size_t arrow = e.text.find(" -> ");
+        if (arrow == std::string::npos) return;
+        auto from = std::find(files_created.begin(), files_created.end(), e.text.substr(0, arrow));
+        if (from == files_created.end()) return;
+        std::string to = e.text.substr(arrow + 4);
+        if (std::find(files_created.begin(), files_created.end(), to) == files_created.end())
+            *from = to;
+        else
+            files_created.erase(from);
+        return;
+    }
     case EventKind::program_started:
         programs_started.push_back(e.text);
         return;
