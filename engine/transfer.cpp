@@ -97,20 +97,6 @@ void removeSpare(LPCSTR cPath) {
     if (_unlink(cPath) != 0 && _dos_setfileattr(cPath, _A_NORMAL) == 0) _unlink(cPath);
 }
 
-// The spare a transfer writes into. One that a machine switched off left
-// behind is written over; when it was left read-only, that goes first.
-HFILE createSpare(LPCSTR cSpare, OFSTRUCT* lpof) {
-    memset(lpof, 0, sizeof *lpof);
-    lpof->cBytes = sizeof *lpof;
-    lstrcpy(lpof->szPathName, cSpare);
-    HFILE hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
-    if (hFile == HFILE_ERROR && _dos_setfileattr(cSpare, _A_NORMAL) == 0) {
-        lstrcpy(lpof->szPathName, cSpare);
-        hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
-    }
-    return hFile;
-}
-
 // Gives the file written the source's time stamp and closes both files;
 // FALSE when the file written could not be closed.
 BOOL closeTransfer(BOOL bRemember) {
@@ -128,15 +114,41 @@ BOOL closeTransfer(BOOL bRemember) {
     return bClosed;
 }
 
-// Puts the whole new file cSpare in the place of cTargetOem. DOS renames
-// over no file: an old one steps aside under SPARE_OLD_NAME first and is
-// deleted once the new one has the name. For the moment the name is free,
-// a note in the Windows directory tells the next start which file is which,
-// should the machine be switched off then (ILRecoverWriteBack).
-BOOL putInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
+}  // namespace
+
+extern "C" {
+
+HFILE createSpareBeside(LPCSTR cTargetOem, LPSTR cSpare, OFSTRUCT* lpof) {
+    if (isSpareName(cTargetOem) || !sparePath(cTargetOem, SPARE_NEW_NAME, cSpare)) return HFILE_ERROR;
+    memset(lpof, 0, sizeof *lpof);
+    lpof->cBytes = sizeof *lpof;
+    lstrcpy(lpof->szPathName, cSpare);
+    HFILE hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
+    // One that a machine switched off left behind is written over; when it
+    // was left read-only, that goes first.
+    if (hFile == HFILE_ERROR && _dos_setfileattr(cSpare, _A_NORMAL) == 0) {
+        lstrcpy(lpof->szPathName, cSpare);
+        hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
+    }
+    return hFile;
+}
+
+// DOS renames over no file: an old one steps aside under SPARE_OLD_NAME
+// first and is deleted once the new one has the name. For the moment the
+// name is free, a note in the Windows directory tells the next start which
+// file is which, should the machine be switched off then
+// (ILRecoverWriteBack).
+BOOL putSpareInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
     char cOld[OFS_MAXPATHNAME];
-    if (!bReplacing) return _rename(cSpare, cTargetOem) == 0;
-    if (!sparePath(cTargetOem, SPARE_OLD_NAME, cOld)) return FALSE;
+    if (!bReplacing) {
+        if (_rename(cSpare, cTargetOem) == 0) return TRUE;
+        removeSpare(cSpare);
+        return FALSE;
+    }
+    if (!sparePath(cTargetOem, SPARE_OLD_NAME, cOld)) {
+        removeSpare(cSpare);
+        return FALSE;
+    }
     // Without room for the note (a full disk) the replacement goes on
     // unnoted, as the profile editor's does.
     BOOL bNoted = ILNoteReplacement(cTargetOem, cSpare, cOld);
@@ -145,6 +157,7 @@ BOOL putInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
         // start had no note to put back, is a stray by now.
         removeSpare(cOld);
         if (_rename(cTargetOem, cOld) != 0) {
+            removeSpare(cSpare);
             if (bNoted) ILForgetReplacement();
             return FALSE;
         }
@@ -153,6 +166,7 @@ BOOL putInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
         // Put back, the old file is the target again; where even that
         // fails, the old file stays aside with the note, for the next start
         // to put back.
+        removeSpare(cSpare);
         if (_rename(cOld, cTargetOem) == 0 && bNoted) ILForgetReplacement();
         return FALSE;
     }
@@ -160,10 +174,6 @@ BOOL putInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
     if (bNoted) ILForgetReplacement();
     return TRUE;
 }
-
-}  // namespace
-
-extern "C" {
 
 UINT READFILE(char* buff, UINT* size) {
     if (!s_bSilentDecompress && checkForAborts()) return 0;
@@ -248,11 +258,7 @@ INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT
     char cSpare[OFS_MAXPATHNAME];
     OFSTRUCT ofSpare;
 
-    if (isSpareName(cTargetOem) || !sparePath(cTargetOem, SPARE_NEW_NAME, cSpare)) {
-        closeSource();
-        return TRANSFER_TARGET_CREATE;
-    }
-    hOutFile = createSpare(cSpare, &ofSpare);
+    hOutFile = createSpareBeside(cTargetOem, cSpare, &ofSpare);
     if (hOutFile == HFILE_ERROR) {
         closeSource();
         return TRANSFER_TARGET_CREATE;
@@ -269,10 +275,7 @@ INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT
     // Given before it takes the name, so that the file has them from the
     // moment it is there.
     _dos_setfileattr(cSpare, uSourceAttributes);
-    if (!putInPlace(cSpare, cTargetOem, bReplacing)) {
-        removeSpare(cSpare);
-        return TRANSFER_TARGET_CREATE;
-    }
+    if (!putSpareInPlace(cSpare, cTargetOem, bReplacing)) return TRANSFER_TARGET_CREATE;
     return TRANSFER_OK;
 }
 

@@ -95,6 +95,14 @@ INT16 transferOpenFiles(INT16 eCompMethod);
  * it is whole. Until then the old file stays as it was; a transfer that
  * fails leaves nothing of its own. Closes hInFile; a transfer result. */
 INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, BOOL bRemember);
+/* The two steps of it for a copy of the program's own: the spare beside
+ * the target cTargetOem (an OEM full path) opened for writing, its path in
+ * cSpare (OFS_MAXPATHNAME), or HFILE_ERROR (the target named as a spare
+ * too); and, once the spare is whole and closed, putting it in the
+ * target's place (bReplacing when a file is there), FALSE with the old file
+ * as it was and the spare removed when it cannot be. */
+HFILE createSpareBeside(LPCSTR cTargetOem, LPSTR cSpare, OFSTRUCT* lpof);
+BOOL putSpareInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing);
 
 #ifdef __cplusplus
 }
