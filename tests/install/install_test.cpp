@@ -40,6 +40,9 @@ TEST_F(Install, FromTheFloppiesEverythingIsInstalledAndSummarised) {
     // The report says the same for scripts.
     EXPECT_TRUE(has(r.report, "\"outcome\": \"completed\""));
     EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}"));
+    // The files it made, the group file too; not the profile files it edited.
+    EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\KORVO.GRP\""));
+    EXPECT_FALSE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\""));
     EXPECT_TRUE(has(r.report, "{\"file\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\", \"section\": \"386Enh\", \"line\": "
                               "\"device=C:\\\\WINDOWS\\\\SYSTEM\\\\LVVIEW.386\"}"));
     EXPECT_TRUE(has(r.report, "{\"group\": \"Korvo\", \"title\": \"Lumivex Read Me\""));
@@ -165,6 +168,8 @@ TEST_F(Install, AReinstallAsksBeforeANewerSharedFileAndAddsNoSecondItem) {
             EXPECT_EQ(now, "a newer library of another program");
         else
             EXPECT_EQ(now, original);
+        // The files installed again over the old ones are listed.
+        EXPECT_TRUE(has(again.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}")) << answer;
         // The group holds its two items already: none is added.
         EXPECT_TRUE(has(again.out, "Program Manager items added: 0")) << answer;
         EXPECT_TRUE(has(again.report, "\"program_manager_items\": []")) << answer;
