@@ -122,9 +122,8 @@ BOOL parseLanguageLine(LPSTR cLine, LPSTR cTargetDLLName, LPSTR cFileEntry) {
 INT16 decompressfileSilently(LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod, INT16 nWhichDir, LONG lfinalsize) {
     char cFromOem[KV_PATH_SIZE];
     char cToOem[KV_PATH_SIZE];
-    struct _stat stFrom;
+    struct _stat stFrom, stTo;
     UINT uSourceAttributes = 0;
-    UINT uTargetAttributes;
     OFSTRUCT ofIn, ofOut;
     (void)nWhichDir;
     (void)lfinalsize;
@@ -137,21 +136,15 @@ INT16 decompressfileSilently(LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod
 
     hInFile = OpenFile(cFromFile, &ofIn, OF_READ);
     if (hInFile == HFILE_ERROR) return TRANSFER_SOURCE_OPEN;
-    if (_dos_getfileattr(cToOem, &uTargetAttributes) == 0 && (uTargetAttributes & _A_RDONLY))
-        _dos_setfileattr(cToOem, uTargetAttributes & ~_A_RDONLY);
-    hOutFile = OpenFile(cToFile, &ofOut, OF_CREATE | OF_READWRITE);
-    if (hOutFile == HFILE_ERROR) {
+    BOOL bReplacing = _stat(cToOem, &stTo) == 0;
+    if ((bReplacing && !(stTo.st_mode & _S_IFREG)) || OpenFile(cToFile, &ofOut, OF_PARSE) == HFILE_ERROR) {
         _lclose(hInFile);
         hInFile = HFILE_ERROR;
         return TRANSFER_TARGET_CREATE;
     }
-
-    INT16 nResult = transferOpenFiles(eCompMethod);
-    // The decompressor goes on after a failed write and reports success: the
-    // library would be cut short without this.
-    if (s_bWriteError) nResult = TRANSFER_WRITE;
-    finishTransfer(ofOut.szPathName, uSourceAttributes, FALSE);
-    return nResult;
+    // The library takes its name only once whole: an old one stays until
+    // then, and a failure leaves none cut short.
+    return transferBeside(ofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, FALSE);
 }
 
 BOOL silentMove(LPCSTR cSrcFileName, LPCSTR cDesFileName, INT16 eMethod, INT16 nWhichDir, LONG lFinalSizeBytes) {

@@ -6,6 +6,7 @@
 
 #include <win16/dosrt.h>
 
+#include "engine/transfer.h"
 #include "language.h"
 #include "res/resource_ids.h"
 
@@ -128,19 +129,24 @@ static void tellStartRefused(HINSTANCE hInst, UINT wID, LPCSTR lpszArg) {
     MessageBox(0, cText, NULL, MB_SYSTEMMODAL | MB_ICONSTOP);
 }
 
-// Copies the file cFrom of lSize bytes to cTo, which is created; the copy's
-// full name goes to cCreated. FALSE, with nothing of the copy left, when a
-// step fails.
+// Copies the file cFrom of lSize bytes to cTo; the copy's full name goes to
+// cCreated. The copy is written beside its name and takes it once whole, so
+// that a copy an earlier run left stays as it was until then. FALSE, with
+// nothing of the copy left, when a step fails.
 static BOOL copyToTemp(LPCSTR cFrom, LONG lSize, LPCSTR cTo, LPSTR cCreated, BOOL* lpbOnNetwork, BOOL* lpbRemovable) {
-    OFSTRUCT ofOut, ofIn;
-    HFILE hOut = OpenFile(cTo, &ofOut, OF_CREATE | OF_WRITE);
+    OFSTRUCT ofTarget, ofOut, ofIn;
+    char cSpare[OFS_MAXPATHNAME];
+    struct _stat st;
+    cCreated[0] = 0;
+    if (OpenFile(cTo, &ofTarget, OF_PARSE) == HFILE_ERROR) return FALSE;
+    BOOL bReplacing = _stat(ofTarget.szPathName, &st) == 0;
+    if (bReplacing && !(st.st_mode & _S_IFREG)) return FALSE;
+    HFILE hOut = createSpareBeside(ofTarget.szPathName, cSpare, &ofOut);
     if (hOut == HFILE_ERROR) return FALSE;
-    lstrcpyn(cCreated, ofOut.szPathName, KV_PATH_SIZE);
     HFILE hIn = OpenFile(cFrom, &ofIn, OF_READ);
     if (hIn == HFILE_ERROR) {
         _lclose(hOut);
-        OpenFile(cCreated, &ofOut, OF_DELETE);
-        cCreated[0] = 0;
+        _unlink(cSpare);
         return FALSE;
     }
     if (lpbRemovable) *lpbRemovable = !ofIn.fFixedDisk;
@@ -149,10 +155,12 @@ static BOOL copyToTemp(LPCSTR cFrom, LONG lSize, LPCSTR cTo, LPSTR cCreated, BOO
     _lclose(hIn);
     if (_lclose(hOut) == HFILE_ERROR) bMoved = FALSE;
     if (!bMoved) {
-        OpenFile(cCreated, &ofOut, OF_DELETE);
-        cCreated[0] = 0;
+        _unlink(cSpare);
+        return FALSE;
     }
-    return bMoved;
+    if (!putSpareInPlace(cSpare, ofTarget.szPathName, bReplacing)) return FALSE;
+    lstrcpyn(cCreated, ofTarget.szPathName, KV_PATH_SIZE);
+    return TRUE;
 }
 
 // The medium the program was started from, for a start in place.

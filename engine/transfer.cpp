@@ -9,6 +9,7 @@
 
 #include "bootstrap/srcpath.h"
 #include "engine/installscript.h"
+#include "profile/inifile.h"
 #include "progress/conflict.h"
 #include "progress/status.h"
 #include "res/resource_ids.h"
@@ -72,9 +73,107 @@ void showWriteError(INT16 nError) {
     MessageBox(0, cText, cCaption, MB_SYSTEMMODAL | MB_ICONINFORMATION);
 }
 
+// The path of one of the transfer's own names in the directory of
+// cTargetOem; FALSE when it does not fit a path.
+BOOL sparePath(LPCSTR cTargetOem, LPCSTR cName, LPSTR cSpare) {
+    LPCSTR lpSlash = strrchr(cTargetOem, '\\');
+    if (!lpSlash) return FALSE;
+    size_t nDir = (size_t)(lpSlash + 1 - cTargetOem);
+    if (nDir + strlen(cName) >= OFS_MAXPATHNAME) return FALSE;
+    memcpy(cSpare, cTargetOem, nDir);
+    lstrcpy(cSpare + nDir, cName);
+    return TRUE;
+}
+
+// A target of either name would be taken for a spare of ours.
+BOOL isSpareName(LPCSTR cTargetOem) {
+    LPCSTR lpSlash = strrchr(cTargetOem, '\\');
+    LPCSTR lpName = lpSlash ? lpSlash + 1 : cTargetOem;
+    return lstrcmpi(lpName, SPARE_NEW_NAME) == 0 || lstrcmpi(lpName, SPARE_OLD_NAME) == 0;
+}
+
+// Deletes one of our spares, read-only or not.
+void removeSpare(LPCSTR cPath) {
+    if (_unlink(cPath) != 0 && _dos_setfileattr(cPath, _A_NORMAL) == 0) _unlink(cPath);
+}
+
+// Gives the file written the source's time stamp and closes both files;
+// FALSE when the file written could not be closed.
+BOOL closeTransfer(BOOL bRemember) {
+    UINT uDate, uTime;
+    if (_dos_getftime(hInFile, &uDate, &uTime) == 0) {
+        if (bRemember) {
+            s_udate = uDate;
+            s_utime = uTime;
+        }
+        _dos_setftime(hOutFile, uDate, uTime);
+    }
+    BOOL bClosed = _lclose(hOutFile) != HFILE_ERROR;
+    hOutFile = HFILE_ERROR;
+    closeSource();
+    return bClosed;
+}
+
 }  // namespace
 
 extern "C" {
+
+HFILE createSpareBeside(LPCSTR cTargetOem, LPSTR cSpare, OFSTRUCT* lpof) {
+    if (isSpareName(cTargetOem) || !sparePath(cTargetOem, SPARE_NEW_NAME, cSpare)) return HFILE_ERROR;
+    memset(lpof, 0, sizeof *lpof);
+    lpof->cBytes = sizeof *lpof;
+    lstrcpy(lpof->szPathName, cSpare);
+    HFILE hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
+    // One that a machine switched off left behind is written over; when it
+    // was left read-only, that goes first.
+    if (hFile == HFILE_ERROR && _dos_setfileattr(cSpare, _A_NORMAL) == 0) {
+        lstrcpy(lpof->szPathName, cSpare);
+        hFile = OpenFile(cSpare, lpof, OF_REOPEN | OF_CREATE | OF_READWRITE);
+    }
+    return hFile;
+}
+
+// DOS renames over no file: an old one steps aside under SPARE_OLD_NAME
+// first and is deleted once the new one has the name. For the moment the
+// name is free, a note in the Windows directory tells the next start which
+// file is which, should the machine be switched off then
+// (ILRecoverWriteBack).
+BOOL putSpareInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
+    char cOld[OFS_MAXPATHNAME];
+    if (!bReplacing) {
+        if (_rename(cSpare, cTargetOem) == 0) return TRUE;
+        removeSpare(cSpare);
+        return FALSE;
+    }
+    if (!sparePath(cTargetOem, SPARE_OLD_NAME, cOld)) {
+        removeSpare(cSpare);
+        return FALSE;
+    }
+    // Without room for the note (a full disk) the replacement goes on
+    // unnoted, as the profile editor's does.
+    BOOL bNoted = ILNoteReplacement(cTargetOem, cSpare, cOld);
+    if (_rename(cTargetOem, cOld) != 0) {
+        // An old file that a switched-off machine left aside, and that the
+        // start had no note to put back, is a stray by now.
+        removeSpare(cOld);
+        if (_rename(cTargetOem, cOld) != 0) {
+            removeSpare(cSpare);
+            if (bNoted) ILForgetReplacement();
+            return FALSE;
+        }
+    }
+    if (_rename(cSpare, cTargetOem) != 0) {
+        // Put back, the old file is the target again; where even that
+        // fails, the old file stays aside with the note, for the next start
+        // to put back.
+        removeSpare(cSpare);
+        if (_rename(cOld, cTargetOem) == 0 && bNoted) ILForgetReplacement();
+        return FALSE;
+    }
+    removeSpare(cOld);
+    if (bNoted) ILForgetReplacement();
+    return TRUE;
+}
 
 UINT READFILE(char* buff, UINT* size) {
     if (!s_bSilentDecompress && checkForAborts()) return 0;
@@ -155,19 +254,29 @@ INT16 transferOpenFiles(INT16 eCompMethod) {
     return nResult;
 }
 
-void finishTransfer(LPCSTR cTargetOem, UINT uSourceAttributes, BOOL bRemember) {
-    UINT uDate, uTime;
-    if (_dos_getftime(hInFile, &uDate, &uTime) == 0) {
-        if (bRemember) {
-            s_udate = uDate;
-            s_utime = uTime;
-        }
-        _dos_setftime(hOutFile, uDate, uTime);
+INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, BOOL bRemember) {
+    char cSpare[OFS_MAXPATHNAME];
+    OFSTRUCT ofSpare;
+
+    hOutFile = createSpareBeside(cTargetOem, cSpare, &ofSpare);
+    if (hOutFile == HFILE_ERROR) {
+        closeSource();
+        return TRANSFER_TARGET_CREATE;
     }
-    _lclose(hOutFile);
-    hOutFile = HFILE_ERROR;
-    closeSource();
-    _dos_setfileattr(cTargetOem, uSourceAttributes);
+    INT16 nResult = transferOpenFiles(eCompMethod);
+    // A write that failed inside the decompressor leaves it reporting
+    // success; a block the user's cancel kept from being written, too.
+    if (s_bWriteError || (!s_bSilentDecompress && g_bUserCancelled && nResult == TRANSFER_OK)) nResult = TRANSFER_WRITE;
+    if (!closeTransfer(bRemember) && nResult == TRANSFER_OK) nResult = TRANSFER_WRITE;
+    if (nResult != TRANSFER_OK) {
+        _unlink(cSpare);
+        return nResult;
+    }
+    // Given before it takes the name, so that the file has them from the
+    // moment it is there.
+    _dos_setfileattr(cSpare, uSourceAttributes);
+    if (!putSpareInPlace(cSpare, cTargetOem, bReplacing)) return TRANSFER_TARGET_CREATE;
+    return TRANSFER_OK;
 }
 
 INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod, INT16 nWhichDir,
@@ -176,14 +285,13 @@ INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eC
     char cToOem[KV_PATH_SIZE];
     struct _stat stFrom, stTo;
     UINT uSourceAttributes = 0;
-    UINT uTargetAttributes;
 
     // Only a target made by this transfer is to get its time stamp back after
     // the viewer's stamp: a file kept at the user's wish names none, rather
     // than the file before it.
     s_cFileUTime[0] = 0;
-    // Once a write has failed every transfer fails; this one before it has
-    // emptied a target that it could not fill.
+    // Once a write has failed every transfer fails, before it touches
+    // anything.
     if (s_bWriteError) return TRANSFER_WRITE;
 
     toOem(cFromFile, cFromOem);
@@ -194,6 +302,7 @@ INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eC
     hInFile = OpenFile(cFromFile, &ped->sofIn, OF_READ);
     if (hInFile == HFILE_ERROR) return TRANSFER_SOURCE_OPEN;
 
+    BOOL bReplacing = FALSE;
     if (_stat(cToOem, &stTo) == 0) {
         if (asksBeforeReplacing(nWhichDir) && stTo.st_mtime > stFrom.st_mtime && stTo.st_size > 0 &&
             forceFileUpdate(ped, cToFile, lfinalsize, stFrom.st_mtime, stTo.st_size, stTo.st_mtime) == IDNO) {
@@ -203,23 +312,23 @@ INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eC
             redrawBar();
             return TRANSFER_OK;
         }
-        // The mode tells a read-only target; its other attributes are read
-        // only then, since every look-up searches the directory.
-        if (!(stTo.st_mode & _S_IWRITE) && _dos_getfileattr(cToOem, &uTargetAttributes) == 0 &&
-            (uTargetAttributes & _A_RDONLY))
-            _dos_setfileattr(cToOem, uTargetAttributes & ~_A_RDONLY);
+        // Only a file steps aside for the new one; a directory of the name
+        // stays where it is. A read-only file is replaced as any other.
+        if (!(stTo.st_mode & _S_IFREG)) {
+            closeSource();
+            return TRANSFER_TARGET_CREATE;
+        }
+        bReplacing = TRUE;
     }
 
-    hOutFile = OpenFile(cToFile, &ped->sofOut, OF_CREATE | OF_READWRITE);
-    if (hOutFile == HFILE_ERROR) {
+    // The target's full path: what the messages name, and where the file
+    // goes once whole.
+    if (OpenFile(cToFile, &ped->sofOut, OF_PARSE) == HFILE_ERROR) {
         closeSource();
         return TRANSFER_TARGET_CREATE;
     }
-    lstrcpyn(s_cFileUTime, ped->sofOut.szPathName, sizeof s_cFileUTime);
-
-    INT16 nResult = transferOpenFiles(eCompMethod);
-    // Whatever came of it: an incomplete target stays, stamped as the source.
-    finishTransfer(ped->sofOut.szPathName, uSourceAttributes, TRUE);
+    INT16 nResult = transferBeside(ped->sofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, TRUE);
+    if (nResult == TRANSFER_OK) lstrcpyn(s_cFileUTime, ped->sofOut.szPathName, sizeof s_cFileUTime);
     return nResult;
 }
 

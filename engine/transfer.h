@@ -19,6 +19,13 @@
 /* Plain copies move this much at a time through the work buffer. */
 #define COPY_BLOCK_SIZE 4096
 
+/* A target is written beside its name and takes the name only once whole.
+ * These names, in the target's directory, are the transfer's own: the new
+ * file while it is written, and the old one while it steps aside. No file
+ * entry may name them. */
+#define SPARE_NEW_NAME "~KLNEW.$$$"
+#define SPARE_OLD_NAME "~KLOLD.$$$"
+
 /* The disk files are taken from; -1 before the first. */
 KV_GLOBAL INT16 s_nDisk;
 /* The source and target of the transfer under way. */
@@ -81,10 +88,21 @@ BOOL transferAndReport(LPKVINSTALL ped, LPCSTR cSrcFile, LPCSTR cToFile, INT16 e
 BOOL reportTransfer(LPKVINSTALL ped, INT16 nResult, LPCSTR cSrcFile, LPCSTR cToFile, LPCSTR cName);
 /* The transfer between the open hInFile and hOutFile, and what it came to. */
 INT16 transferOpenFiles(INT16 eCompMethod);
-/* Gives the target the source's time stamp (kept in s_udate and s_utime when
- * bRemember), closes both files and gives the target the source's
- * attributes. cTargetOem is the target's path in the OEM set. */
-void finishTransfer(LPCSTR cTargetOem, UINT uSourceAttributes, BOOL bRemember);
+/* The transfer from the open hInFile to the target cTargetOem (an OEM full
+ * path; bReplacing when a file is there): written under SPARE_NEW_NAME
+ * beside it, given the source's time stamp (kept in s_udate and s_utime
+ * when bRemember) and attributes, and put in the target's place only when
+ * it is whole. Until then the old file stays as it was; a transfer that
+ * fails leaves nothing of its own. Closes hInFile; a transfer result. */
+INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, BOOL bRemember);
+/* The two steps of it for a copy of the program's own: the spare beside
+ * the target cTargetOem (an OEM full path) opened for writing, its path in
+ * cSpare (OFS_MAXPATHNAME), or HFILE_ERROR (the target named as a spare
+ * too); and, once the spare is whole and closed, putting it in the
+ * target's place (bReplacing when a file is there), FALSE with the old file
+ * as it was and the spare removed when it cannot be. */
+HFILE createSpareBeside(LPCSTR cTargetOem, LPSTR cSpare, OFSTRUCT* lpof);
+BOOL putSpareInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing);
 
 #ifdef __cplusplus
 }

@@ -178,6 +178,29 @@ void InstallRecorder::on_event(const win16::Event& e) {
     case EventKind::file_created:
         if (created_.insert(e.text).second) files_created.push_back(e.text);
         return;
+    case EventKind::file_renamed: {
+        // A file written beside its name and renamed into place is made
+        // under the name it takes when the name was free; one that took the
+        // place of an older file (which stepped aside first) was written
+        // over it, which counts only for the setup program's transfer: it
+        // installs the file again, while a profile or group file rewritten
+        // is no file installed.
+        size_t arrow = e.text.find(" -> ");
+        if (arrow == std::string::npos) return;
+        const std::string from_name = e.text.substr(0, arrow), to = e.text.substr(arrow + 4);
+        auto from = std::find(files_created.begin(), files_created.end(), from_name);
+        if (from == files_created.end()) {
+            stepped_aside_.insert(from_name);
+            return;
+        }
+        const bool transferred = ends_with(upper(from_name), "\\~KLNEW.$$$");
+        if (std::find(files_created.begin(), files_created.end(), to) == files_created.end() &&
+            (transferred || !stepped_aside_.count(to)))
+            *from = to;
+        else
+            files_created.erase(from);
+        return;
+    }
     case EventKind::program_started:
         programs_started.push_back(e.text);
         return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -43,7 +44,9 @@ public:
     void on_event(const win16::Event& e) override;
 
     std::vector<ShownWindow> windows;
-    std::vector<std::string> files_created;  // in order, each once
+    // In order, each once: made by the run, or installed by its transfer
+    // over an older file.
+    std::vector<std::string> files_created;
     std::vector<std::string> programs_started;
     int restarts = 0;
     // The window the user's cancel last went to, by index into `windows`.
@@ -55,6 +58,7 @@ public:
 
 private:
     std::vector<size_t> open_;  // windows shown and not yet closed
+    std::set<std::string> stepped_aside_;  // names whose older file was renamed away
     std::map<std::string, int> occurrences_;
     std::unordered_set<std::string> created_;  // the names in files_created
 };

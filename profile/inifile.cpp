@@ -278,7 +278,7 @@ BOOL ilJournalPath(LPSTR szPath) {
 }
 
 // One write of one small file; its last line tells that it is whole.
-BOOL ilNoteReplacement(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld) {
+BOOL ilWriteNote(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld) {
     char szJournal[OFS_MAXPATHNAME];
     char szNote[3 * OFS_MAXPATHNAME + 48];
     OFSTRUCT of;
@@ -297,7 +297,7 @@ BOOL ilNoteReplacement(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld) {
     return fWritten;
 }
 
-void ilForgetReplacement(void) {
+void ilRemoveNote(void) {
     char szJournal[OFS_MAXPATHNAME];
     if (ilJournalPath(szJournal)) _unlink(szJournal);
 }
@@ -406,10 +406,10 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
     }
     // Without room for the note (a full disk) the replacement goes on
     // unnoted, as it went before there was one.
-    BOOL fNoted = ilNoteReplacement(of.szPathName, szNew, szOld);
+    BOOL fNoted = ILNoteReplacement(of.szPathName, szNew, szOld);
     if (_rename(of.szPathName, szOld) != 0) {
         _unlink(szNew);
-        if (fNoted) ilForgetReplacement();
+        if (fNoted) ILForgetReplacement();
         return FALSE;
     }
     if (_rename(szNew, of.szPathName) != 0) {
@@ -418,14 +418,14 @@ BOOL ilWriteBack(LPIFINFO lpIF) {
         // the file back under its name.
         if (_rename(szOld, of.szPathName) == 0) {
             _unlink(szNew);
-            if (fNoted) ilForgetReplacement();
+            if (fNoted) ILForgetReplacement();
         }
         return FALSE;
     }
     // The new text is in place; a copy of the old one that cannot be deleted
     // is only a stray file.
     _unlink(szOld);
-    if (fNoted) ilForgetReplacement();
+    if (fNoted) ILForgetReplacement();
     return TRUE;
 }
 
@@ -491,6 +491,10 @@ HANDLE ilAllocate(LPIFINFO* lplpIF) {
 
 extern "C" {
 
+BOOL ILNoteReplacement(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld) { return ilWriteNote(szFile, szNew, szOld); }
+
+void ILForgetReplacement(void) { ilRemoveNote(); }
+
 void ILRecoverWriteBack(void) {
     char szJournal[OFS_MAXPATHNAME];
     char szFile[OFS_MAXPATHNAME], szNew[OFS_MAXPATHNAME], szOld[OFS_MAXPATHNAME];
@@ -514,7 +518,8 @@ void ILRecoverWriteBack(void) {
     if (szFile[0] && _access(szFile, 0) == 0) {
         // With the file under its name, what is left beside it is stray.
         if (szNew[0]) _unlink(szNew);
-        if (szOld[0]) _unlink(szOld);
+        // A file that was read-only stepped aside as it was.
+        if (szOld[0] && _unlink(szOld) != 0 && _dos_setfileattr(szOld, _A_NORMAL) == 0) _unlink(szOld);
     } else if (szFile[0] && ((szNew[0] && _access(szNew, 0) == 0) || (szOld[0] && _access(szOld, 0) == 0))) {
         // Not back yet, and a text of it is still there: the note stays for
         // the next try.

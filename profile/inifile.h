@@ -55,6 +55,13 @@ BOOL ILCleanUp(HANDLE hINIFile);
 /* Finishes a write-back that a machine switched off cut short, so that the
  * file is under its own name again; the program calls it when it starts. */
 void ILRecoverWriteBack(void);
+/* The note of a replacement under way, for any file replaced as the editor
+ * replaces its files (the file transfer's too): szFile, an OEM full path,
+ * has stepped aside as szOld and the whole new file szNew is to take its
+ * name. FALSE when the note could not be written. ILRecoverWriteBack reads
+ * it; ILForgetReplacement removes it once the file is in place. */
+BOOL ILNoteReplacement(LPCSTR szFile, LPCSTR szNew, LPCSTR szOld);
+void ILForgetReplacement(void);
 
 #ifdef __cplusplus
 }

@@ -34,6 +34,16 @@ protected:
             if (e->text.starts_with(prefix)) out.push_back(e->text);
         return out;
     }
+    // The files that took their names, in order: each is written beside its
+    // name and renamed into place.
+    std::vector<std::string> placed(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto* e : log_.of(win16::EventKind::file_renamed)) {
+            std::string to = e->text.substr(e->text.find(" -> ") + 4);
+            if (to.starts_with(prefix)) out.push_back(to);
+        }
+        return out;
+    }
 };
 
 TEST_F(Group, NumberedListsEndAtTheFirstGapOrEmptyValue) {
@@ -60,7 +70,7 @@ TEST_F(Group, NumberedListsEndAtTheFirstGapOrEmptyValue) {
         "3=1,TWO.TXT,7,N,.\\R\r\n");
     EXPECT_TRUE(install(GROUP_HELPFILE));
     EXPECT_TRUE(install(GROUP_READMEFILE));
-    EXPECT_EQ(events(win16::EventKind::file_created, "C:\\LUMIVEX"),
+    EXPECT_EQ(placed("C:\\LUMIVEX"),
               (std::vector<std::string>{"C:\\LUMIVEX\\ONE.TXT", "C:\\LUMIVEX\\TWO.TXT", "C:\\LUMIVEX\\LIB1.DLL",
                                         "C:\\LUMIVEX\\R\\ONE.TXT"}));
     EXPECT_EQ(events(win16::EventKind::file_deleted, "C:\\LUMIVEX"), (std::vector<std::string>{"C:\\LUMIVEX\\OLD1.DLL"}));
@@ -241,7 +251,7 @@ TEST_F(Group, WhenTheThirdOfFiveFailsNothingAfterItHappens) {
     machine_.write("C:\\LUMIVEX\\GONE.TXT", "deleted first");
     EXPECT_FALSE(install(GROUP_SAMPLEART));
     EXPECT_EQ(events(win16::EventKind::file_deleted, ""), (std::vector<std::string>{"C:\\LUMIVEX\\GONE.TXT"}));
-    EXPECT_EQ(events(win16::EventKind::file_created, "C:\\LUMIVEX"),
+    EXPECT_EQ(placed("C:\\LUMIVEX"),
               (std::vector<std::string>{"C:\\LUMIVEX\\F1.TXT", "C:\\LUMIVEX\\F2.TXT"}));
     EXPECT_TRUE(log_.of(win16::EventKind::profile_written).empty());
     EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\TEST.INI"));

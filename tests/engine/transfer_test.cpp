@@ -10,8 +10,10 @@
 
 #include "engine/installscript.h"
 #include "engine/transfer.h"
+#include "profile/inifile.h"
 #include "progress/status.h"
 #include "setup_fixture.h"
+#include "win16/faults.h"
 
 namespace {
 
@@ -184,51 +186,65 @@ TEST_F(Transfer, DirectoriesBelowTheTargetAreCreatedWithTheirParents) {
     EXPECT_NE(boxes[1].find("create the directory .\\..\\WINDOWS."), std::string::npos) << boxes[1];
 }
 
-TEST_F(Transfer, ADiskFullHalfWayLeavesTheIncompleteTargetStampedAsTheSource) {
+// A target is written beside its name: a disk that fills up half way leaves
+// the file that was there as it was (content, attributes, time), or none
+// when there was none, and nothing of the transfer's own.
+TEST_F(Transfer, ADiskFullHalfWayLeavesTheOldTargetAsItWas) {
     const std::string data = sample_bytes(kBig, 3);
-    for (bool compressed : {true, false}) {
-        SCOPED_TRACE(compressed ? "compressed" : "stored");
-        boxes.clear();
-        dist_file("BIG.DAT", data, compressed);
-        BOOL result = TRUE;
-        LONG done = 0;
-        UINT attrs = 0;
-        std::pair<UINT, UINT> source_stamp, target_stamp;
-        LONG target_size = 0;
-        in_setup([&] {
-            const char* source = compressed ? "C:\\DIST\\BIG.DA_" : "C:\\DIST\\BIG.DAT";
-            _dos_setfileattr(source, _A_RDONLY | _A_ARCH);
-            lstrcpy(g_cHome, "E:\\LUMIVEX");
-            g_ltotalbytes = LONG(kBig);
-            g_ldone = 0;
-            result = install_one_file(&t_record, 1, "BIG.DAT", LONG(kBig), compressed ? 1 : 0, ".\\");
-            done = g_ldone;
-            attrs = attributes("E:\\LUMIVEX\\BIG.DAT");
-            source_stamp = stamp(source);
-            target_stamp = stamp("E:\\LUMIVEX\\BIG.DAT");
-            struct _stat st {};
-            _stat("E:\\LUMIVEX\\BIG.DAT", &st);
-            target_size = st.st_size;
-            _dos_setfileattr("E:\\LUMIVEX\\BIG.DAT", 0);
-            _unlink("E:\\LUMIVEX\\BIG.DAT");
-            _dos_setfileattr(source, 0);
-        });
-        EXPECT_FALSE(result);
-        EXPECT_EQ(boxes, (std::vector<std::string>{
-                             "Write error 0: the file E:\\LUMIVEX\\BIG.DAT could not be written. The disk may be full.",
-                             "Setup could not write BIG.DAT completely. The target disk may be full."}));
-        EXPECT_GT(target_size, 50 * 1024);  // the incomplete target stays
-        EXPECT_LT(target_size, LONG(kBig));
-        EXPECT_EQ(attrs, UINT(_A_RDONLY | _A_ARCH));
-        EXPECT_EQ(target_stamp, source_stamp);
-        // The decompressor runs on to the end of its data, and the bar with
-        // it; a plain copy stops at the block that did not fit.
-        if (compressed) {
-            EXPECT_EQ(done, LONG(kBig));
-        } else {
-            EXPECT_LT(done, LONG(kBig) / 2);
+    const std::string old = "the file installed before, " + std::string(20000, 'o');
+    for (bool compressed : {true, false})
+        for (bool had_one : {true, false}) {
+            SCOPED_TRACE(std::string(compressed ? "compressed" : "stored") + (had_one ? ", over an old one" : ""));
+            boxes.clear();
+            dist_file("BIG.DAT", data, compressed);
+            if (had_one) machine_.write("E:\\LUMIVEX\\BIG.DAT", old);
+            if (had_one) age("E:\\LUMIVEX\\BIG.DAT", kTenYears);
+            BOOL result = TRUE;
+            LONG done = 0;
+            UINT attrs = 0;
+            std::pair<UINT, UINT> stamp_before, stamp_after;
+            std::string left;
+            in_setup([&] {
+                const char* source = compressed ? "C:\\DIST\\BIG.DA_" : "C:\\DIST\\BIG.DAT";
+                _dos_setfileattr(source, _A_RDONLY | _A_ARCH);
+                if (had_one) {
+                    _dos_setfileattr("E:\\LUMIVEX\\BIG.DAT", _A_RDONLY);
+                    stamp_before = stamp("E:\\LUMIVEX\\BIG.DAT");
+                }
+                lstrcpy(g_cHome, "E:\\LUMIVEX");
+                g_ltotalbytes = LONG(kBig);
+                g_ldone = 0;
+                result = install_one_file(&t_record, 1, "BIG.DAT", LONG(kBig), compressed ? 1 : 0, ".\\");
+                done = g_ldone;
+                if (had_one) {
+                    left = machine_.read("E:\\LUMIVEX\\BIG.DAT");
+                    attrs = attributes("E:\\LUMIVEX\\BIG.DAT");
+                    stamp_after = stamp("E:\\LUMIVEX\\BIG.DAT");
+                    _dos_setfileattr("E:\\LUMIVEX\\BIG.DAT", 0);
+                    _unlink("E:\\LUMIVEX\\BIG.DAT");
+                }
+                _dos_setfileattr(source, 0);
+            });
+            EXPECT_FALSE(result);
+            EXPECT_EQ(boxes, (std::vector<std::string>{
+                                 "Write error 0: the file E:\\LUMIVEX\\BIG.DAT could not be written. The disk may be full.",
+                                 "Setup could not write BIG.DAT completely. The target disk may be full."}));
+            if (had_one) {
+                EXPECT_TRUE(left == old) << left.size() << " bytes";
+                EXPECT_EQ(attrs, UINT(_A_RDONLY));
+                EXPECT_EQ(stamp_after, stamp_before);
+            } else {
+                EXPECT_FALSE(machine_.exists("E:\\LUMIVEX\\BIG.DAT"));
+            }
+            EXPECT_TRUE(lvtest::fs::is_empty(machine_.host_path("E:\\LUMIVEX"))) << "something of the transfer is left";
+            // The decompressor runs on to the end of its data, and the bar
+            // with it; a plain copy stops at the block that did not fit.
+            if (compressed) {
+                EXPECT_EQ(done, LONG(kBig));
+            } else {
+                EXPECT_LT(done, LONG(kBig) / 2);
+            }
         }
-    }
 }
 
 TEST_F(Transfer, AfterAFailedWriteNoTargetIsTouched) {
@@ -244,12 +260,15 @@ TEST_F(Transfer, AfterAFailedWriteNoTargetIsTouched) {
     EXPECT_EQ(boxes, (std::vector<std::string>{"Setup could not write ONE.DAT completely. The target disk may be full."}));
 }
 
-TEST_F(Transfer, CancelDuringACopy) {
+// Cancelled in the middle of a file that was installed before: the old file
+// stays whole, and nothing is left of the new one.
+TEST_F(Transfer, CancelDuringACopyKeepsTheOldFile) {
     for (bool compressed : {false, true}) {
         SCOPED_TRACE(compressed ? "compressed" : "stored");
         boxes.clear();
         dist_file("BIG.DAT", sample_bytes(kBig, 5), compressed);
         dist_file("NEXT.DAT", "next");
+        machine_.write("C:\\LUMIVEX\\BIG.DAT", "the BIG.DAT installed before");
         int polls = 0;
         driver_.poll = [&](const win16::Snapshot& s, win16::UserInput& in) {
             for (const auto& w : s.windows)
@@ -266,7 +285,9 @@ TEST_F(Transfer, CancelDuringACopy) {
         EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE}));
         EXPECT_EQ(boxes, (std::vector<std::string>{"The installation was cancelled while BIG.DAT was being installed.",
                                                    "The installation was cancelled while NEXT.DAT was being installed."}));
-        EXPECT_LT(machine_.read("C:\\LUMIVEX\\BIG.DAT").size(), kBig);
+        EXPECT_EQ(machine_.read("C:\\LUMIVEX\\BIG.DAT"), "the BIG.DAT installed before");
+        EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\NEXT.DAT"));
+        EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\" SPARE_NEW_NAME));
     }
 }
 
@@ -286,22 +307,134 @@ TEST_F(Transfer, DamagedCompressedData) {
     EXPECT_EQ(boxes, (std::vector<std::string>{damaged, damaged}));
 }
 
-TEST_F(Transfer, ADiskTakenOutDuringACopyIsAReadFailure) {
-    int polls = 0;
-    driver_.poll = [&](const win16::Snapshot& s, win16::UserInput& in) {
-        for (const auto& w : s.windows)
-            if (w.control(103) && w.control(102)->text == "Copying BIG.DAT" && ++polls == 10) in.insert_disk('A', -1);
+// The floppy taken out, or a read that fails, in the middle of a file that
+// was installed before: a read failure, told; the old file stays whole.
+TEST_F(Transfer, AReadThatFailsMidFileIsToldAndKeepsTheOldFile) {
+    for (bool eject : {true, false}) {
+        SCOPED_TRACE(eject ? "the disk taken out" : "a read error");
+        boxes.clear();
+        disk_prompts.clear();
+        machine_.write("C:\\LUMIVEX\\BIG.DAT", "the BIG.DAT installed before");
+        int polls = 0;
+        driver_.poll = [&](const win16::Snapshot& s, win16::UserInput& in) {
+            if (!eject) return;
+            for (const auto& w : s.windows)
+                if (w.control(103) && w.control(102)->text == "Copying BIG.DAT" && ++polls == 10) in.insert_disk('A', -1);
+        };
+        if (!eject) {
+            win16::FaultPlan plan;
+            plan.read_drive = 'A';
+            plan.read_error_at = 20;  // a block in the middle of the file
+            machine_.machine().set_fault_plan(std::move(plan));
+        }
+        BOOL result = TRUE;
+        in_setup([&] {
+            lstrcpy(g_cOriginalPath, "A:\\");
+            s_nDisk = -1;
+            setAction("Copying BIG.DAT");
+            result = install_one_file(&t_record, 1, "BIG.DAT", LONG(kBig), 0, ".");
+        });
+        machine_.machine().set_fault_plan({});
+        driver_.poll = nullptr;
+        EXPECT_FALSE(result);
+        EXPECT_EQ(disk_prompts, (std::vector<int>{1}));
+        EXPECT_EQ(boxes, (std::vector<std::string>{"The file A:\\BIG.DAT cannot be read. The disk may be damaged."}));
+        EXPECT_EQ(machine_.read("C:\\LUMIVEX\\BIG.DAT"), "the BIG.DAT installed before");
+        EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\" SPARE_NEW_NAME));
+    }
+}
+
+// A file replaced is, after every change the transfer makes to the disk,
+// the old file or the whole new one. In the one moment between the old
+// file's stepping aside and the new one's taking its name, the note in the
+// Windows directory names both, for the next start to finish it.
+TEST_F(Transfer, AReplacementIsTheOldFileOrTheNewOneAtEveryStep) {
+    const std::string data = sample_bytes(kBig, 11);
+    const std::string old = "the BIG.DAT installed before";
+    dist_file("BIG.DAT", data, true);
+    machine_.write("C:\\LUMIVEX\\BIG.DAT", old);
+    std::vector<std::string> torn;
+    int aside = 0, steps = 0;
+    win16::FaultPlan plan;
+    plan.after_change = [&](uint64_t) {
+        ++steps;
+        if (!machine_.exists("C:\\LUMIVEX\\BIG.DAT")) {
+            ++aside;
+            std::string note = machine_.exists("C:\\WINDOWS\\~ILREPL.INI") ? machine_.read("C:\\WINDOWS\\~ILREPL.INI") : "";
+            if (note.find("File=C:\\LUMIVEX\\BIG.DAT\r\nNew=C:\\LUMIVEX\\" SPARE_NEW_NAME
+                          "\r\nOld=C:\\LUMIVEX\\" SPARE_OLD_NAME "\r\nEnd=1") == std::string::npos ||
+                machine_.read("C:\\LUMIVEX\\" SPARE_NEW_NAME) != data || machine_.read("C:\\LUMIVEX\\" SPARE_OLD_NAME) != old)
+                torn.push_back("aside without a note of it: " + note);
+            return;
+        }
+        std::string now = machine_.read("C:\\LUMIVEX\\BIG.DAT");
+        if (now != old && now != data) torn.push_back(std::to_string(now.size()) + " bytes");
     };
-    BOOL result = TRUE;
+    machine_.machine().set_fault_plan(std::move(plan));
+    BOOL result = FALSE;
+    in_setup([&] { result = install_one_file(&t_record, 1, "BIG.DAT", LONG(kBig), 1, "."); });
+    machine_.machine().set_fault_plan({});
+    EXPECT_TRUE(result);
+    EXPECT_EQ(torn, std::vector<std::string>{});
+    EXPECT_EQ(aside, 1);
+    EXPECT_GT(steps, 10);
+    EXPECT_TRUE(machine_.read("C:\\LUMIVEX\\BIG.DAT") == data);
+    for (const char* gone : {"C:\\LUMIVEX\\" SPARE_NEW_NAME, "C:\\LUMIVEX\\" SPARE_OLD_NAME, "C:\\WINDOWS\\~ILREPL.INI"})
+        EXPECT_FALSE(machine_.exists(gone)) << gone;
+}
+
+// What a machine switched off in the middle of replacements leaves: the
+// note's file put back at the next start, a spare of a new file written
+// over by the next transfer into its directory even when read-only, and an
+// old file left aside without a note removed by the next replacement there.
+TEST_F(Transfer, WhatASwitchedOffMachineLeftIsPutRightAndNothingPilesUp) {
+    dist_file("ONE.DAT", "new one");
+    dist_file("TWO.DAT", "new two");
+    machine_.write("C:\\LUMIVEX\\TWO.DAT", "old two");
+    machine_.write("C:\\LUMIVEX\\" SPARE_NEW_NAME, "a new file cut short by the crash");
+    machine_.write("C:\\LUMIVEX\\" SPARE_OLD_NAME, "an old file whose note went");
+    machine_.write("C:\\WINDOWS\\SYSTEM\\LVVIEW.386", "old driver");
+    machine_.write("C:\\WINDOWS\\SYSTEM\\" SPARE_NEW_NAME, "new driver, whole");
+    std::vector<BOOL> results;
+    std::string recovered;
     in_setup([&] {
-        lstrcpy(g_cOriginalPath, "A:\\");
-        s_nDisk = -1;
-        setAction("Copying BIG.DAT");
-        result = install_one_file(&t_record, 1, "BIG.DAT", LONG(kBig), 0, ".");
+        _dos_setfileattr("C:\\LUMIVEX\\" SPARE_NEW_NAME, _A_RDONLY);
+        _dos_setfileattr("C:\\LUMIVEX\\" SPARE_OLD_NAME, _A_RDONLY);
+        // Cut short between its renames, with the old file read-only.
+        _dos_setfileattr("C:\\WINDOWS\\SYSTEM\\LVVIEW.386", _A_RDONLY);
+        _rename("C:\\WINDOWS\\SYSTEM\\LVVIEW.386", "C:\\WINDOWS\\SYSTEM\\" SPARE_OLD_NAME);
+        ILNoteReplacement("C:\\WINDOWS\\SYSTEM\\LVVIEW.386", "C:\\WINDOWS\\SYSTEM\\" SPARE_NEW_NAME,
+                          "C:\\WINDOWS\\SYSTEM\\" SPARE_OLD_NAME);
+        ILRecoverWriteBack();
+        recovered = machine_.read("C:\\WINDOWS\\SYSTEM\\LVVIEW.386");
+        results.push_back(install_one_file(&t_record, 1, "ONE.DAT", 7, 0, "."));
+        results.push_back(install_one_file(&t_record, 1, "TWO.DAT", 7, 0, "."));
     });
-    EXPECT_FALSE(result);
-    EXPECT_EQ(disk_prompts, (std::vector<int>{1}));
-    EXPECT_EQ(boxes, (std::vector<std::string>{"The file A:\\BIG.DAT cannot be read. The disk may be damaged."}));
+    EXPECT_EQ(recovered, "new driver, whole");
+    EXPECT_EQ(results, (std::vector<BOOL>{TRUE, TRUE}));
+    EXPECT_EQ(machine_.read("C:\\LUMIVEX\\ONE.DAT"), "new one");
+    EXPECT_EQ(machine_.read("C:\\LUMIVEX\\TWO.DAT"), "new two");
+    for (const char* gone : {"C:\\LUMIVEX\\" SPARE_NEW_NAME, "C:\\LUMIVEX\\" SPARE_OLD_NAME,
+                             "C:\\WINDOWS\\SYSTEM\\" SPARE_NEW_NAME, "C:\\WINDOWS\\SYSTEM\\" SPARE_OLD_NAME,
+                             "C:\\WINDOWS\\~ILREPL.INI"})
+        EXPECT_FALSE(machine_.exists(gone)) << gone;
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The transfer's own names are no names of the distribution's files.
+TEST_F(Transfer, AnEntryNamedAsTheTransfersOwnSpareCannotBeCreated) {
+    for (const char* name : {"~klnew.$$$", "~KLOLD.$$$"}) dist_file(name, "a file of the distribution?");
+    std::vector<BOOL> results;
+    in_setup([&] {
+        results.push_back(install_one_file(&t_record, 1, "~klnew.$$$", 27, 0, "."));
+        results.push_back(install_one_file(&t_record, 1, "~KLOLD.$$$", 27, 0, "."));
+    });
+    EXPECT_EQ(results, (std::vector<BOOL>{FALSE, FALSE}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Setup cannot create the file C:\\LUMIVEX\\~KLNEW.$$$. The file may be in use, or the disk "
+                         "write-protected.",
+                         "Setup cannot create the file C:\\LUMIVEX\\~KLOLD.$$$. The file may be in use, or the disk "
+                         "write-protected."}));
 }
 
 TEST_F(Transfer, AfterAnUnusablePathTheFileIsLookedForThere) {

@@ -122,8 +122,8 @@ TEST_F(FromFloppies, EverythingWithItsItemsAndAssociationAndAgainWithoutANewItem
     // The read-me's item comes right after the viewer's group, before the
     // read-me itself.
     EXPECT_LT(position(win16::EventKind::note, "Lumivex Read Me)] carried out"),
-              position(win16::EventKind::file_created, "C:\\LUMIVEX\\README.WRI"));
-    EXPECT_LT(position(win16::EventKind::file_created, "C:\\LUMIVEX\\LVFILTER.DLL"),
+              position(win16::EventKind::file_renamed, "-> C:\\LUMIVEX\\README.WRI"));
+    EXPECT_LT(position(win16::EventKind::file_renamed, "-> C:\\LUMIVEX\\LVFILTER.DLL"),
               position(win16::EventKind::note, "Program Manager: [CreateGroup(Korvo)]"));
 
     // Installed again: the group holds both items, so Program Manager is

@@ -43,6 +43,9 @@ TEST_F(Install, FromTheFloppiesEverythingIsInstalledAndSummarised) {
     // The report says the same for scripts.
     EXPECT_TRUE(has(r.report, "\"outcome\": \"completed\""));
     EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}"));
+    // The files it made, the group file too; not the profile files it edited.
+    EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\KORVO.GRP\""));
+    EXPECT_FALSE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\""));
     EXPECT_TRUE(has(r.report, "{\"file\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\", \"section\": \"386Enh\", \"line\": "
                               "\"device=C:\\\\WINDOWS\\\\SYSTEM\\\\LVVIEW.386\"}"));
     EXPECT_TRUE(has(r.report, "{\"group\": \"Korvo\", \"title\": \"Lumivex Read Me\""));
@@ -156,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The second disk's prompt: the first disk's files stay.
         Cancel{"ADiskPrompt", "[DAZEVUV.2-1]\nResult=Cancel\n", "[DAZEVUV.2-1]",
                {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL"}, {"C:\\LUMIVEX\\LVRES.DLL", "C:\\QFM"}},
-        // Mid-file in the progress window: the file being copied stays as far
-        // as it came, as a failed transfer leaves its target.
-        Cancel{"TheProgressWindow", "[DAZEVUV.7-0]\nResult=Cancel\n", "[DAZEVUV.7-0]", {"C:\\LUMIVEX\\RUZIZEDU.EXE"},
-               {"C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL", "C:\\QFM"}}),
+        // Mid-file in the progress window: the file being copied was written
+        // beside its name, and nothing of it is left.
+        Cancel{"TheProgressWindow", "[DAZEVUV.7-0]\nResult=Cancel\n", "[DAZEVUV.7-0]", {"C:\\LUMIVEX"},
+               {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\LUMIVEX\\~KLNEW.$$$", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL",
+                "C:\\QFM"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Install, AWrongDiskIsToldAndAskedForAgain) {
@@ -198,6 +202,8 @@ TEST_F(Install, AReinstallAsksBeforeANewerSharedFileAndAddsNoSecondItem) {
             EXPECT_EQ(now, "a newer library of another program");
         else
             EXPECT_EQ(now, original);
+        // The files installed again over the old ones are listed.
+        EXPECT_TRUE(has(again.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}")) << answer;
         // The group holds its two items already: none is added.
         EXPECT_TRUE(has(again.out, "Program Manager items added: 0")) << answer;
         EXPECT_TRUE(has(again.report, "\"program_manager_items\": []")) << answer;
@@ -220,7 +226,26 @@ TEST_F(Install, ADriveTooSmallIsWarnedOfThenFillsHalfWay) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.report, "may not have enough free space"));
     EXPECT_TRUE(has(r.out, "Installation failed")) << r.out;
-    EXPECT_TRUE(exists("D:\\LUMIVEX\\RUZIZEDU.EXE"));  // as far as it came
+    // The file that did not fit is not left cut short under its name.
+    EXPECT_FALSE(exists("D:\\LUMIVEX\\RUZIZEDU.EXE"));
+    EXPECT_FALSE(exists("D:\\LUMIVEX\\~KLNEW.$$$"));
+}
+
+// A reinstall that does not finish the viewer, however it stops there,
+// leaves the viewer installed before as it was, stamped with the name it
+// had: the new one takes its name only once whole.
+TEST_F(Install, AReinstallStoppedMidViewerLeavesTheOldViewerWhole) {
+    ASSERT_EQ(install(kName).status, 0);
+    const std::string installed = read("C:\\LUMIVEX\\RUZIZEDU.EXE");
+    const std::string other = "[DAZEVUV.5-0]\nEdit.8=Grace Hopper\nEdit.13=Navy\nResult=OK\n";
+    for (const char* stop : {"Result=Cancel", "Disk.A=0"}) {
+        InstallRun r = install(other + "[DAZEVUV.7-0]\n" + stop + "\n");
+        EXPECT_EQ(r.status, 1) << stop << r.out;
+        EXPECT_TRUE(has(r.report, "RUZIZEDU.EX")) << stop << r.out;  // it was being copied
+        EXPECT_TRUE(read("C:\\LUMIVEX\\RUZIZEDU.EXE") == installed) << stop;
+        EXPECT_FALSE(exists("C:\\LUMIVEX\\~KLNEW.$$$")) << stop;
+        EXPECT_FALSE(exists("C:\\LUMIVEX\\~KLOLD.$$$")) << stop;
+    }
 }
 
 struct FontManagerEnd {

@@ -1,9 +1,11 @@
 // Crash testing: the host process ends abruptly after one change to the
 // machine's drives, at every change of an installation in turn (a spread
-// sample here, every one with LV_SWEEP_FULL=1). Each point runs in a child
-// process; afterwards every profile and group file holds its old text or a
-// text the installation wrote in full, machine.ini reads, and a second
-// installation on the same machine completes.
+// sample here, every one with LV_SWEEP_FULL=1), on a fresh machine and over
+// an earlier installation. Each point runs in a child process; afterwards
+// every profile and group file holds its old text or a text the
+// installation wrote in full, every installed file is the old one or the
+// whole new one, machine.ini reads, and a second installation on the same
+// machine completes, with every installed file the new one.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +65,15 @@ std::vector<std::string> after_crash(sweep::Install& done, uint64_t point) {
     std::map<std::string, std::string> there;
     for (const auto& [name, text] : original)
         if (now.count(name)) there[name] = text;
-    for (auto& fault : sweep::torn_settings(there, now, true, false)) broken.push_back(fault);
+    for (auto& fault : sweep::torn_settings(there, now, true, false, done.kind)) broken.push_back(fault);
+    // An installed file, too, may be away between its two renames; its note
+    // must name a whole copy for the next start to put back.
+    const sweep::Reference& ref = sweep::reference(done.kind);
+    const sweep::Tree files_before = done.files_before;
+    auto note = now.find("WINDOWS/~ILREPL.INI");
+    for (auto& fault : sweep::torn_files(files_before, sweep::installed_files(drive_c),
+                                         note == now.end() ? std::string() : note->second, ref, true, false))
+        broken.push_back(fault);
     auto spec = machine::load_machine((done.run->machine().dir() / "machine").string());
     if (!spec) broken.push_back("machine.ini: " + spec.error().message);
 
@@ -71,24 +81,26 @@ std::vector<std::string> after_crash(sweep::Install& done, uint64_t point) {
     done.run->log.events.clear();
     done.run->seen.clear();
     done.settings_before = now;
+    done.files_before = sweep::installed_files(drive_c);
     sweep::run_prepared(done, {});
     if (!done.summary.completed())
         broken.push_back("the second installation " + done.summary.outcome + ": " + done.summary.reason);
-    for (auto& fault : sweep::torn_settings(original, sweep::settings_files(drive_c), false, true))
+    for (auto& fault : sweep::torn_settings(original, sweep::settings_files(drive_c), false, true, done.kind))
+        broken.push_back("after the second installation: " + fault);
+    for (auto& fault : sweep::torn_files(files_before, sweep::installed_files(drive_c), "", ref, false, true))
         broken.push_back("after the second installation: " + fault);
     done.settings_before = original;
+    done.files_before = files_before;
     return sweep::broken_outside(done, broken);
 }
 
-class CrashSweep : public ::testing::TestWithParam<int> {};
-
-TEST_P(CrashSweep, TheHostProcessEndsAfterEachChangeInTurn) {
-    const sweep::Reference& ref = sweep::reference();
+void crash_chunk(const std::string& name, sweep::Case kind, int chunk) {
+    const sweep::Reference& ref = sweep::reference(kind);
     ASSERT_GT(ref.counts.changes, 0u);
-    std::vector<uint64_t> points = sweep::points_of(ref.counts.changes, GetParam(), kChunks, 8, ref.marked_changes);
+    std::vector<uint64_t> points = sweep::points_of(ref.counts.changes, chunk, kChunks, 8, ref.marked_changes);
     uint64_t passed = 0;
     for (uint64_t point : points) {
-        sweep::Install done = sweep::prepare();
+        sweep::Install done = sweep::prepare({}, {}, kind);
         std::vector<std::string> broken = after_crash(done, point);
         if (broken.empty()) {
             ++passed;
@@ -96,10 +108,22 @@ TEST_P(CrashSweep, TheHostProcessEndsAfterEachChangeInTurn) {
         }
         std::string what;
         for (const auto& b : broken) what += "\n  " + b;
-        ADD_FAILURE() << "crash after change " << point << " of " << ref.counts.changes << ":" << what;
+        ADD_FAILURE() << name << " after change " << point << " of " << ref.counts.changes << ":" << what;
     }
-    sweep::tally("crash", GetParam(), points.size(), passed);
+    sweep::tally(name, chunk, points.size(), passed);
 }
+
+class CrashSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrashSweep, TheHostProcessEndsAfterEachChangeInTurn) { crash_chunk("crash", sweep::Case::fresh, GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Chunk, CrashSweep, ::testing::Range(0, kChunks));
+
+// Over an earlier installation: each file replaced steps aside for a moment.
+class ReinstallCrashSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReinstallCrashSweep, TheHostProcessEndsAfterEachChangeInTurn) {
+    crash_chunk("crash, reinstall", sweep::Case::reinstall, GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Chunk, ReinstallCrashSweep, ::testing::Range(0, kChunks));
 
 }  // namespace

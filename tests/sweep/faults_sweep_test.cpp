@@ -21,7 +21,7 @@ std::string folded(std::string s) {
 
 class Sweep : public ::testing::TestWithParam<int> {
 protected:
-    const sweep::Reference& ref() { return sweep::reference(); }
+    const sweep::Reference& ref(sweep::Case kind = sweep::Case::fresh) { return sweep::reference(kind); }
     int chunk() const { return GetParam(); }
 };
 
@@ -38,19 +38,27 @@ INSTANTIATE_TEST_SUITE_P(Chunk, AllocationSweep, ::testing::Range(0, kChunks));
 
 // Drive C: fills up just before one of its writes (file blocks, profile
 // files written back, group files, directories made).
+win16::FaultPlan disk_full(uint64_t point) {
+    win16::FaultPlan plan;
+    plan.write_drive = 'C';
+    plan.full_at_write = point;
+    return plan;
+}
+
 class DiskFullSweep : public Sweep {};
 TEST_P(DiskFullSweep, TheTargetFillsUpAtEachWriteInTurn) {
-    sweep::sweep_chunk(
-        "disk full", ref().counts.writes, 4, chunk(), kChunks,
-        [](uint64_t point) {
-            win16::FaultPlan plan;
-            plan.write_drive = 'C';
-            plan.full_at_write = point;
-            return plan;
-        },
-        ref().marked_writes);
+    sweep::sweep_chunk("disk full", ref().counts.writes, 4, chunk(), kChunks, disk_full, ref().marked_writes);
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, DiskFullSweep, ::testing::Range(0, kChunks));
+
+// The same over an earlier installation, whose files each new one replaces.
+class ReinstallDiskFullSweep : public Sweep {};
+TEST_P(ReinstallDiskFullSweep, TheTargetFillsUpAtEachWriteInTurn) {
+    const sweep::Reference& r = ref(sweep::Case::reinstall);
+    sweep::sweep_chunk("disk full, reinstall", r.counts.writes, 4, chunk(), kChunks, disk_full, r.marked_writes,
+                       sweep::Case::reinstall);
+}
+INSTANTIATE_TEST_SUITE_P(Chunk, ReinstallDiskFullSweep, ::testing::Range(0, kChunks));
 
 // A read of the floppies that fails, or before which the disk is taken out.
 win16::FaultPlan reading_fault(uint64_t point, bool eject) {
@@ -67,6 +75,14 @@ TEST_P(ReadErrorSweep, EachReadOfTheFloppiesFailsInTurn) {
                        [](uint64_t point) { return reading_fault(point, false); });
 }
 INSTANTIATE_TEST_SUITE_P(Chunk, ReadErrorSweep, ::testing::Range(0, kChunks));
+
+class ReinstallReadErrorSweep : public Sweep {};
+TEST_P(ReinstallReadErrorSweep, EachReadOfTheFloppiesFailsInTurn) {
+    sweep::sweep_chunk(
+        "read error, reinstall", ref(sweep::Case::reinstall).counts.reads, 8, chunk(), kChunks,
+        [](uint64_t point) { return reading_fault(point, false); }, {}, sweep::Case::reinstall);
+}
+INSTANTIATE_TEST_SUITE_P(Chunk, ReinstallReadErrorSweep, ::testing::Range(0, kChunks));
 
 // The floppy is taken out of drive A: just before one of its reads, in the
 // middle of a file or between two.

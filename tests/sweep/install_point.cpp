@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 #include "machine/group_file.h"
 #include "support/setup_program.h"
@@ -100,7 +101,133 @@ Tree beside_machine(const fs::path& dir) {
     return tree;
 }
 
+// Files the setup program writes, by their relative path: not the settings
+// files (checked on their own), nor the list of its temporary files, which
+// is profile text written through the profile functions, nor the font
+// manager's own files, which its setup program copies.
+bool installed_name(const std::string& rel) {
+    return !ends_with(rel, ".INI") && !ends_with(rel, ".GRP") && rel != "WINDOWS/~LUMIVEX.TMP" &&
+           rel.rfind("QFM/", 0) != 0;
+}
+
+// The copies of the first start in the temporary directory are its own: a
+// start that goes no further deletes what it copied, an earlier run's copy
+// too once it had replaced it. Gone is no fault there; torn would be.
+bool temporary(const std::string& rel) { return rel.rfind("TEMP/", 0) == 0; }
+
+bool spare_name(const std::string& rel) { return ends_with(rel, "/~KLNEW.$$$") || ends_with(rel, "/~KLOLD.$$$"); }
+
+// A DOS full path of drive C: as a relative path of installed_files.
+std::string relative_of_dos(std::string dos) {
+    if (dos.rfind("C:\\", 0) != 0) return "";
+    dos = upper(dos.substr(3));
+    for (char& c : dos)
+        if (c == '\\') c = '/';
+    return dos;
+}
+
+// The viewer stamped, its stamp half written, or not yet stamped: each
+// byte the reference's or the distribution's.
+bool same_but_stamp(const std::string& rel, const std::string& content, const std::string& want) {
+    if (content == want) return true;
+    if (!ends_with(rel, "/RUZIZEDU.EXE") || content.size() != want.size()) return false;
+    static const std::string unstamped = slurp(fs::path(LV_BUILD_BIN_DIR) / ".." / "dist" / "payload" / "viewer" / "RUZIZEDU.EXE");
+    if (unstamped.size() != want.size()) return false;
+    for (size_t i = 0; i < content.size(); ++i)
+        if (content[i] != want[i] && content[i] != unstamped[i]) return false;
+    return true;
+}
+
+// A copy of a drive's tree with what DOS sees of each file: its bytes, time
+// and attributes (the write bit, and the others in their extended attribute).
+void copy_drive(const fs::path& from, const fs::path& to) {
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        fs::path target = to / fs::relative(it->path(), from);
+        if (it->is_symlink()) continue;
+        if (it->is_directory()) {
+            fs::create_directories(target);
+            continue;
+        }
+        if (fs::exists(target)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+        fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+        char value[64];
+        ssize_t n = getxattr(it->path().c_str(), "user.DOSATTRIB", value, sizeof value);
+        if (n > 0) setxattr(target.c_str(), "user.DOSATTRIB", value, size_t(n), 0);
+        fs::last_write_time(target, fs::last_write_time(it->path()));
+        fs::permissions(target, fs::status(it->path()).permissions());
+    }
+}
+
 }  // namespace
+
+Tree installed_files(const fs::path& drive_root) {
+    Tree files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(drive_root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        // The platform's own spares for profile writes, which DOS never sees.
+        if (it->path().filename().string().rfind(".~spare-", 0) == 0) continue;
+        std::string rel = upper(fs::relative(it->path(), drive_root, ec).string());
+        if (installed_name(rel)) files[rel] = slurp(it->path());
+    }
+    return files;
+}
+
+std::vector<std::string> torn_files(const Tree& before, const Tree& after, const std::string& note,
+                                    const Reference& ref, bool crashed, bool whole) {
+    std::vector<std::string> faults;
+    // The names the installation writes files under, and the transfer's
+    // own; what other programs leave beside them (a group file's spare, the
+    // profile editor's) is theirs to answer for.
+    std::set<std::string> names;
+    for (const Tree* t : {&before, &ref.installed})
+        for (const auto& entry : *t) names.insert(entry.first);
+    for (const auto& entry : after)
+        if (spare_name(entry.first)) names.insert(entry.first);
+    // The replacement the note says is under way: the file whose name is
+    // free, its new copy (taken first) and its old one.
+    std::map<std::string, std::string> noted;
+    if (note.find("End=1") != std::string::npos) {
+        std::istringstream lines(note);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) noted[line.substr(0, eq)] = relative_of_dos(line.substr(eq + 1));
+        }
+    }
+    for (const auto& name : names) {
+        auto b = before.find(name), a = after.find(name), r = ref.installed.find(name);
+        const bool was = b != before.end(), is = a != after.end(), wanted = r != ref.installed.end();
+        if (!is) {
+            if (!was && !(whole && wanted)) continue;
+            if (crashed && was && noted["File"] == name) {
+                // The next start takes the new copy when it is there, else
+                // the old one: either must be whole.
+                auto fresh = after.find(noted["New"]), old = after.find(noted["Old"]);
+                if (fresh != after.end() ? wanted && same_but_stamp(name, fresh->second, r->second)
+                                         : old != after.end() && old->second == b->second)
+                    continue;
+                faults.push_back(name + " is away, and the copy its note names to put back is not whole");
+                continue;
+            }
+            if (was && !whole && temporary(name)) continue;
+            faults.push_back(name + (was ? " is gone" : " is missing"));
+            continue;
+        }
+        if (spare_name(name)) {
+            if (!crashed) faults.push_back(name + " is left behind (" + std::to_string(a->second.size()) + " bytes)");
+            continue;
+        }
+        const bool is_new = wanted && same_but_stamp(name, a->second, r->second);
+        const bool is_old = was && a->second == b->second;
+        if (is_new || (is_old && !whole)) continue;
+        faults.push_back(name + " is torn: " + std::to_string(a->second.size()) + " bytes, " +
+                         (was ? "the old one " + std::to_string(b->second.size()) : std::string("none before")) +
+                         ", the new one " + (wanted ? std::to_string(r->second.size()) : std::string("none")));
+    }
+    return faults;
+}
 
 Tree read_tree(const fs::path& root, bool with_content) {
     Tree tree;
@@ -175,9 +302,41 @@ void tally(const std::string& sweep, int chunk, uint64_t tried, uint64_t passed)
     }
 }
 
-Install prepare(const Answer& answer, const std::function<void(lvtest::SetupRun&)>& before_run) {
+namespace {
+
+// The drive C: that a completed installation without faults leaves, kept
+// for the reinstalls.
+const fs::path& installed_drive() {
+    static lvtest::TempDir kept;
+    return kept.path();
+}
+
+// Makes the machine's drive C: the one an earlier installation left, with
+// each file it installed turned into an earlier version of itself.
+void install_earlier_version(lvtest::SetupRun& run) {
+    const Reference& installed = reference(Case::fresh);
+    const fs::path drive_c = drive_c_of(run);
+    copy_drive(installed_drive(), drive_c);
+    for (const auto& [rel, content] : installed.installed) {
+        if (installed.files_before.count(rel)) continue;
+        fs::path file = drive_c / rel;
+        auto time = fs::last_write_time(file);
+        auto perms = fs::status(file).permissions();
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        std::string earlier = "An earlier version of " + rel + ".\r\n";
+        earlier.resize(std::max(earlier.size(), content.size() / 3), 'e');
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << earlier;
+        fs::last_write_time(file, time);
+        fs::permissions(file, perms);
+    }
+}
+
+}  // namespace
+
+Install prepare(const Answer& answer, const std::function<void(lvtest::SetupRun&)>& before_run, Case kind) {
     lvtest::register_setup_program();
     Install done;
+    done.kind = kind;
     done.run = std::make_unique<lvtest::SetupRun>();
     lvtest::SetupRun& run = *done.run;
     auto asked = std::make_shared<std::map<std::pair<const win16::Session*, HWND>, int>>();
@@ -187,8 +346,10 @@ Install prepare(const Answer& answer, const std::function<void(lvtest::SetupRun&
         run.session->note("the user gives up: Cancel");
         return lvtest::click_button(w, in, IDCANCEL);
     };
+    if (kind == Case::reinstall) install_earlier_version(run);
     if (before_run) before_run(run);
     done.settings_before = settings_files(drive_c_of(run));
+    done.files_before = installed_files(drive_c_of(run));
     done.media_before = read_tree(run.media_root(), false);
     done.around_before = beside_machine(run.machine().dir());
     return done;
@@ -220,60 +381,79 @@ void run_prepared(Install& done, win16::FaultPlan plan) {
     done.summary = machine::summarize_install(recorder, run.machine().machine(), profiles_before, items_before, failure);
 }
 
-Install install(win16::FaultPlan plan, const Answer& answer, const std::function<void(lvtest::SetupRun&)>& before_run) {
-    Install done = prepare(answer, before_run);
+Install install(win16::FaultPlan plan, const Answer& answer, const std::function<void(lvtest::SetupRun&)>& before_run,
+                Case kind) {
+    Install done = prepare(answer, before_run, kind);
     run_prepared(done, std::move(plan));
     return done;
 }
 
-const Reference& reference() {
-    static const Reference made = [] {
-        Reference r;
-        Install done = prepare({}, {});
-        fs::path drive_c = drive_c_of(*done.run);
-        auto note_versions = [&r](const std::map<std::string, std::string>& files) {
-            for (const auto& [name, content] : files) r.versions[name].insert(content);
-        };
-        note_versions(done.settings_before);
-        win16::FaultPlan plan;
-        win16::Machine& machine = done.run->machine().machine();
-        std::optional<uint64_t> aside, resumable, grouped;
-        plan.after_change = [&](uint64_t change) {
-            std::map<std::string, std::string> files = settings_files(drive_c);
-            note_versions(files);
-            if (!aside && !files.count("WINDOWS/SYSTEM.INI")) aside = change;
-            auto state = files.find("WINDOWS/KLUNPACK.INI");
-            if (!resumable && state != files.end() && state->second.find("Reboot=3") != std::string::npos)
-                resumable = change;
-            if (!grouped && files.count("WINDOWS/KORVO.GRP")) grouped = machine.fault_counts().writes;
-        };
-        run_prepared(done, std::move(plan));
-        if (aside) r.marked_changes.push_back(*aside);
-        if (resumable && *resumable > 0) r.marked_changes.push_back(*resumable - 1);
-        // The file is there after its last write; its first one comes a
-        // block or so before.
-        if (grouped)
-            for (uint64_t w = *grouped > 3 ? *grouped - 3 : 0; w < *grouped; ++w) r.marked_writes.push_back(w);
-        r.counts = done.counts;
-        r.drive_c = read_tree(drive_c, true);
-        r.outcome = done.summary.outcome + (done.summary.reason.empty() ? "" : ": " + done.summary.reason);
-        for (const auto& w : done.summary.windows) {
-            if (w.key.rfind("MessageBox-", 0) == 0) r.messages.insert(w.text);
-            if (w.key.rfind(kDiskPrompt, 0) == 0) ++r.disk_prompts;
-        }
-        for (const auto& d : done.run->machine().machine().spec().drives)
-            if (d.letter == 'A') r.floppies = int(d.disks.size());
-        if (!done.summary.completed())
-            throw std::runtime_error("the installation without faults does not complete: " + r.outcome);
-        return r;
-    }();
+namespace {
+
+Reference make_reference(Case kind) {
+    Reference r;
+    Install done = prepare({}, {}, kind);
+    fs::path drive_c = drive_c_of(*done.run);
+    auto note_versions = [&r](const std::map<std::string, std::string>& files) {
+        for (const auto& [name, content] : files) r.versions[name].insert(content);
+    };
+    note_versions(done.settings_before);
+    win16::FaultPlan plan;
+    win16::Machine& machine = done.run->machine().machine();
+    std::optional<uint64_t> aside, resumable, grouped, viewer_aside;
+    const bool had_viewer = done.files_before.count("LUMIVEX/RUZIZEDU.EXE") > 0;
+    plan.after_change = [&](uint64_t change) {
+        std::map<std::string, std::string> files = settings_files(drive_c);
+        note_versions(files);
+        if (!aside && !files.count("WINDOWS/SYSTEM.INI")) aside = change;
+        auto state = files.find("WINDOWS/KLUNPACK.INI");
+        if (!resumable && state != files.end() && state->second.find("Reboot=3") != std::string::npos)
+            resumable = change;
+        if (!grouped && files.count("WINDOWS/KORVO.GRP")) grouped = machine.fault_counts().writes;
+        if (had_viewer && !viewer_aside && !fs::exists(drive_c / "LUMIVEX" / "RUZIZEDU.EXE")) viewer_aside = change;
+    };
+    run_prepared(done, std::move(plan));
+    if (aside) r.marked_changes.push_back(*aside);
+    if (resumable && *resumable > 0) r.marked_changes.push_back(*resumable - 1);
+    // The old viewer aside, the new one not yet in its place.
+    if (viewer_aside) r.marked_changes.push_back(*viewer_aside);
+    // The file is there after its last write; its first one comes a
+    // block or so before.
+    if (grouped)
+        for (uint64_t w = *grouped > 3 ? *grouped - 3 : 0; w < *grouped; ++w) r.marked_writes.push_back(w);
+    r.counts = done.counts;
+    r.drive_c = read_tree(drive_c, true);
+    r.files_before = done.files_before;
+    r.installed = installed_files(drive_c);
+    r.outcome = done.summary.outcome + (done.summary.reason.empty() ? "" : ": " + done.summary.reason);
+    for (const auto& w : done.summary.windows) {
+        if (w.key.rfind("MessageBox-", 0) == 0) r.messages.insert(w.text);
+        if (w.key.rfind(kDiskPrompt, 0) == 0) ++r.disk_prompts;
+    }
+    for (const auto& d : done.run->machine().machine().spec().drives)
+        if (d.letter == 'A') r.floppies = int(d.disks.size());
+    if (!done.summary.completed())
+        throw std::runtime_error("the installation without faults does not complete: " + r.outcome);
+    if (kind == Case::fresh) copy_drive(drive_c, installed_drive());
+    return r;
+}
+
+}  // namespace
+
+const Reference& reference(Case kind) {
+    if (kind == Case::reinstall) {
+        static const Reference made = make_reference(Case::reinstall);
+        return made;
+    }
+    static const Reference made = make_reference(Case::fresh);
     return made;
 }
 
 std::vector<std::string> torn_settings(const std::map<std::string, std::string>& before,
-                                       const std::map<std::string, std::string>& after, bool exact, bool whole) {
+                                       const std::map<std::string, std::string>& after, bool exact, bool whole,
+                                       Case kind) {
     std::vector<std::string> faults;
-    const Reference& ref = reference();
+    const Reference& ref = reference(kind);
     for (const auto& [name, content] : after) {
         if (auto fault = settings_fault(name, content)) {
             faults.push_back(name + " is not well formed: " + *fault);
@@ -305,7 +485,7 @@ std::vector<std::string> torn_settings(const std::map<std::string, std::string>&
     for (const auto& [name, content] : before) {
         auto now = after.find(name);
         if (now == after.end()) {
-            if (ref.drive_c.count(name)) faults.push_back(name + " is gone");
+            if (ref.drive_c.count(name) && !temporary(name)) faults.push_back(name + " is gone");
             continue;
         }
         auto last = ref.drive_c.find(name);
@@ -321,7 +501,7 @@ std::vector<std::string> torn_settings(const std::map<std::string, std::string>&
 // Whether the user saw a message that a run without the fault does not show
 // and that is not the end's "not installed completely" alone.
 bool told(const Install& done) {
-    const Reference& ref = reference();
+    const Reference& ref = reference(done.kind);
     const machine::InstallSummary& s = done.summary;
     return std::any_of(s.windows.begin(), s.windows.end(), [&](const machine::ShownWindow& w) {
         return w.key.rfind("MessageBox-", 0) == 0 && !ref.messages.count(w.text) &&
@@ -334,7 +514,12 @@ std::vector<std::string> broken_outside(Install& done, std::vector<std::string> 
     lvtest::SetupRun& run = *done.run;
     std::map<std::string, std::string> now = settings_files(drive_c_of(run));
     if (versions) {
-        for (auto& fault : torn_settings(done.settings_before, now, false, false)) broken.push_back(fault);
+        for (auto& fault : torn_settings(done.settings_before, now, false, false, done.kind)) broken.push_back(fault);
+        auto note = now.find("WINDOWS/~ILREPL.INI");
+        for (auto& fault : torn_files(done.files_before, installed_files(drive_c_of(run)),
+                                      note == now.end() ? std::string() : note->second, reference(done.kind), false,
+                                      false))
+            broken.push_back(fault);
     } else {
         for (const auto& [name, content] : now)
             if (auto fault = settings_fault(name, content)) broken.push_back(name + " is not well formed: " + *fault);
@@ -358,7 +543,7 @@ std::vector<std::string> broken_promises(Install& done) {
         // told what went wrong on the way.
         if (told(done)) return broken_outside(done, broken);
         Tree now = read_tree(drive_c_of(*done.run), true);
-        const Tree& want = reference().drive_c;
+        const Tree& want = reference(done.kind).drive_c;
         int shown = 0;
         for (const auto& [path, content] : want) {
             auto it = now.find(path);
@@ -379,12 +564,13 @@ std::vector<std::string> broken_promises(Install& done) {
 namespace sweep {
 
 void sweep_chunk(const std::string& sweep, uint64_t total, uint64_t stride, int chunk, int chunks,
-                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for, const std::vector<uint64_t>& marked) {
+                 const std::function<win16::FaultPlan(uint64_t point)>& plan_for, const std::vector<uint64_t>& marked,
+                 Case kind) {
     ASSERT_GT(total, 0u) << "the run passes no point of this kind";
     std::vector<uint64_t> points = points_of(total, chunk, chunks, stride, marked);
     uint64_t passed = 0;
     for (uint64_t point : points) {
-        Install done = install(plan_for(point));
+        Install done = install(plan_for(point), {}, {}, kind);
         std::vector<std::string> broken = broken_promises(done);
         if (broken.empty()) {
             ++passed;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_machine.h"
+#include "win16/session_io.h"
 
 namespace {
 
@@ -300,6 +301,31 @@ TEST_F(Files, PathsFollowDirectoriesRenamedRemovedAndMadeAgain) {
     EXPECT_EQ(find_all("C:\\LEFT\\*.*", 0), std::set<std::string>{});
     EXPECT_EQ(_rmdir("C:\\LEFT"), 0);
     EXPECT_FALSE(lvtest::fs::exists(machine_.host_path("C:\\LEFT")));
+}
+
+// As MS-DOS renames: never over a file that is there, a read-only file as
+// any other; and the observers hear of each rename, which is how a file
+// written beside its name comes to have it.
+TEST_F(Files, ARenameNeverReplacesAFileAndIsTold) {
+    struct Renames : win16::Observer {
+        std::vector<std::string> seen;
+        void on_event(const win16::Event& e) override {
+            if (e.kind == win16::EventKind::file_renamed) seen.push_back(e.text);
+        }
+    } renames;
+    session_->add_observer(&renames);
+    _lclose(create_with("C:\\TEMP\\NEW.TXT", "new"));
+    _lclose(create_with("C:\\TEMP\\OLD.TXT", "old"));
+    EXPECT_NE(_rename("C:\\TEMP\\NEW.TXT", "C:\\TEMP\\OLD.TXT"), 0);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\OLD.TXT"), "old");
+    ASSERT_EQ(_dos_setfileattr("C:\\TEMP\\OLD.TXT", _A_RDONLY), 0);
+    EXPECT_EQ(_rename("C:\\TEMP\\OLD.TXT", "c:\\temp\\aside.txt"), 0);
+    EXPECT_EQ(_rename("C:\\TEMP\\NEW.TXT", "C:\\TEMP\\OLD.TXT"), 0);
+    EXPECT_EQ(machine_.read("C:\\TEMP\\OLD.TXT"), "new");
+    EXPECT_NE(_unlink("C:\\TEMP\\ASIDE.TXT"), 0);  // read-only, as it was
+    session_->remove_observer(&renames);
+    EXPECT_EQ(renames.seen, (std::vector<std::string>{"C:\\TEMP\\OLD.TXT -> C:\\TEMP\\ASIDE.TXT",
+                                                      "C:\\TEMP\\NEW.TXT -> C:\\TEMP\\OLD.TXT"}));
 }
 
 class SmallDisk : public KernelTest {

@@ -24,6 +24,11 @@ constexpr std::string_view kIdentitySection = "InstallOptions";
 constexpr std::string_view kMediaSection = "Media";
 constexpr std::size_t kMaxLanguageTargetName = 11;
 
+// The names the setup program writes a file under beside its target, and
+// the old file under while it steps aside: it refuses entries that name
+// them.
+bool is_setup_spare_name(std::string_view name) { return name == "~KLNEW.$$$" || name == "~KLOLD.$$$"; }
+
 std::vector<std::string> split_fields(const std::string& value, std::size_t count) {
     // The last field takes the rest of the line: a profile value may
     // itself contain commas.
@@ -92,6 +97,8 @@ public:
                                          "PFM_DIR, TEMP_DIR or .\\NAME)");
         file.name = upper_ascii(name.empty() ? fs::path(source).filename().string() : name);
         if (!is_dos_name(file.name)) return error(entry.line, "'" + file.name + "' is not a valid 8.3 file name");
+        if (is_setup_spare_name(file.name))
+            return error(entry.line, "'" + file.name + "' is a name the setup program keeps for itself");
         return file;
     }
 
@@ -112,6 +119,8 @@ public:
         language.target_name = upper_ascii(f[1]);
         if (!is_dos_name(language.target_name))
             return error(entry.line, "'" + f[1] + "' is not a valid 8.3 file name");
+        if (is_setup_spare_name(language.target_name))
+            return error(entry.line, "'" + f[1] + "' is a name the setup program keeps for itself");
         // The setup program keeps a library's target name in 11 characters
         // and refuses the line of a longer one.
         if (language.target_name.size() > kMaxLanguageTargetName)

@@ -324,6 +324,7 @@ uint16_t dos_rename(const DosPath& from, const DosPath& to) {
         session().directories.forget_all();
         session().machine.impl().spares.remove_all();
     }
+    notify(EventKind::file_renamed, from.text() + " -> " + to.text());
     faults().changed();
     return 0;
 }

@@ -67,6 +67,7 @@ const char* event_kind_name(EventKind kind) {
     case EventKind::windows_exit: return "Windows exit";
     case EventKind::file_created: return "file created";
     case EventKind::file_deleted: return "file deleted";
+    case EventKind::file_renamed: return "file renamed";
     case EventKind::attributes_set: return "attributes set";
     case EventKind::directory_created: return "directory created";
     case EventKind::profile_written: return "profile written";

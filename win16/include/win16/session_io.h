@@ -132,6 +132,7 @@ enum class EventKind {
     windows_exit,
     file_created,
     file_deleted,
+    file_renamed,  // "OLD -> NEW"
     attributes_set,
     directory_created,
     profile_written,
