@@ -176,7 +176,7 @@ void InstallRecorder::on_event(const win16::Event& e) {
         if (!open_.empty()) windows[open_.back()].notes.push_back(e.text);
         return;
     case EventKind::file_created:
-        if (created_.insert(e.text).second) files_created.push_back(e.text);
+        if (created_at_.try_emplace(e.text, files_created.size()).second) files_created.push_back(e.text);
         return;
     case EventKind::file_renamed: {
         // A file written beside its name and renamed into place is made
@@ -188,17 +188,21 @@ void InstallRecorder::on_event(const win16::Event& e) {
         size_t arrow = e.text.find(" -> ");
         if (arrow == std::string::npos) return;
         const std::string from_name = e.text.substr(0, arrow), to = e.text.substr(arrow + 4);
-        auto from = std::find(files_created.begin(), files_created.end(), from_name);
-        if (from == files_created.end()) {
+        // By name, through the index: a run makes thousands of files.
+        auto from = created_at_.find(from_name);
+        if (from == created_at_.end()) {
             stepped_aside_.insert(from_name);
             return;
         }
+        const size_t at = from->second;
+        created_at_.erase(from);
         const bool transferred = ends_with(upper(from_name), "\\~KLNEW.$$$");
-        if (std::find(files_created.begin(), files_created.end(), to) == files_created.end() &&
-            (transferred || !stepped_aside_.count(to)))
-            *from = to;
-        else
-            files_created.erase(from);
+        if (!created_at_.count(to) && (transferred || !stepped_aside_.count(to))) {
+            files_created[at] = to;
+            created_at_.emplace(to, at);
+        } else {
+            files_created[at].clear();  // gone from the list; the empty name is passed over
+        }
         return;
     }
     case EventKind::program_started:
@@ -255,7 +259,7 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     // in the temporary directory.
     std::vector<std::string> new_profiles;
     for (const auto& f : recorder.files_created)
-        if (ends_with(upper(f), ".INI") && upper(f).rfind("C:\\TEMP\\", 0) != 0) new_profiles.push_back(f);
+        if (!f.empty() && ends_with(upper(f), ".INI") && upper(f).rfind("C:\\TEMP\\", 0) != 0) new_profiles.push_back(f);
     ProfileSnapshot after = snapshot_profiles(machine, new_profiles);
     for (const auto& [file, sections] : after.files) {
         auto before_file = profiles_before.files.find(file);
@@ -291,6 +295,7 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     win16::Session session(machine);
     win16::SessionBinding bind(session);
     for (const auto& f : recorder.files_created) {
+        if (f.empty()) continue;
         struct _stat st;
         if (_stat(f.c_str(), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) continue;
         // The file system's names are OEM; the summary's texts are ANSI.

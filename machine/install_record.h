@@ -10,7 +10,7 @@
 #include <set>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "win16/platform.h"
@@ -45,7 +45,7 @@ public:
 
     std::vector<ShownWindow> windows;
     // In order, each once: made by the run, or installed by its transfer
-    // over an older file.
+    // over an older file; an empty name is one that went again.
     std::vector<std::string> files_created;
     std::vector<std::string> programs_started;
     int restarts = 0;
@@ -60,7 +60,7 @@ private:
     std::vector<size_t> open_;  // windows shown and not yet closed
     std::set<std::string> stepped_aside_;  // names whose older file was renamed away
     std::map<std::string, int> occurrences_;
-    std::unordered_set<std::string> created_;  // the names in files_created
+    std::unordered_map<std::string, size_t> created_at_;  // where each name is in files_created
 };
 
 struct InstallSummary {
