@@ -9,9 +9,9 @@
 //     waiting for a request or reading one), which is closed;
 //   - a request's line and headers are read by this server before the
 //     library sees them: they must come within `request_deadline` of the
-//     request's first byte (408 otherwise; its body is read by then too),
-//     be at most `head.longest` bytes and `head.most_lines` header lines
-//     (431 otherwise), and the connection is then closed;
+//     request's first byte (408 otherwise; its body must come by then
+//     too), and hold at most `head.longest` bytes and `head.most_lines`
+//     header lines (431 otherwise); the connection is closed after either;
 //   - close_connections() ends every connection at once, streams
 //     included, so that serving ends when its owner says, whatever a
 //     client does.
