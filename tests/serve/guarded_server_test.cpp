@@ -127,7 +127,9 @@ TEST_F(ServeGuardedServer, TheConnectionIdleLongestMakesRoomButAStreamIsKept) {
     // A stream that outlasts the request's deadline many times over.
     lvtest::Socket stream = lvtest::connect_loopback(port_);
     ASSERT_TRUE(lvtest::send_all(stream.fd(), "GET /ticks HTTP/1.1\r\nConnection: close\r\n\r\n"));
-    ASSERT_TRUE(wait_for_connections(1));
+    // Answering, so busy: no longer the one idle longest.
+    std::string ticks = lvtest::read_until_text(stream.fd(), "tick\n", 10s);
+    ASSERT_NE(ticks.find("tick\n"), std::string::npos) << ticks;
     lvtest::Socket oldest = lvtest::connect_loopback(port_);
     ASSERT_TRUE(wait_for_connections(2));
     lvtest::Socket newer = lvtest::connect_loopback(port_);
@@ -140,7 +142,7 @@ TEST_F(ServeGuardedServer, TheConnectionIdleLongestMakesRoomButAStreamIsKept) {
     // The newer one still works, and so does the stream, to its end.
     ASSERT_TRUE(lvtest::send_all(newer.fd(), "GET /hello HTTP/1.1\r\nConnection: close\r\n\r\n"));
     EXPECT_EQ(lvtest::read_until_closed(newer.fd(), 10s).rfind("HTTP/1.1 200 OK", 0), 0u);
-    std::string ticks = lvtest::read_until_closed(stream.fd(), 30s);
+    ticks += lvtest::read_until_closed(stream.fd(), 30s);
     size_t count = 0;
     for (size_t at = 0; (at = ticks.find("tick\n", at)) != std::string::npos; at += 5) ++count;
     EXPECT_EQ(count, size_t(kTicks)) << ticks;

@@ -49,7 +49,9 @@ bool send_all(int fd, std::string_view data) {
     return true;
 }
 
-std::string read_until_closed(int fd, std::chrono::milliseconds limit) {
+std::string read_until_closed(int fd, std::chrono::milliseconds limit) { return read_until_text(fd, {}, limit); }
+
+std::string read_until_text(int fd, std::string_view wanted, std::chrono::milliseconds limit) {
     std::string text;
     auto until = Clock::now() + limit;
     char buf[4096];
@@ -64,6 +66,7 @@ std::string read_until_closed(int fd, std::chrono::milliseconds limit) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         text.append(buf, size_t(n));
+        if (!wanted.empty() && text.find(wanted) != std::string::npos) break;
     }
     return text;
 }

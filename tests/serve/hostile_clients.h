@@ -40,6 +40,8 @@ Socket connect_loopback(int port);
 bool send_all(int fd, std::string_view data);
 // What the peer sends until it closes, or `limit` passes.
 std::string read_until_closed(int fd, std::chrono::milliseconds limit);
+// What the peer sends until it holds `wanted`, closes, or `limit` passes.
+std::string read_until_text(int fd, std::string_view wanted, std::chrono::milliseconds limit);
 // Whether the peer has closed the connection (waiting up to `limit` for it).
 bool closed_by_peer(int fd, std::chrono::milliseconds limit);
 
