@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// More drippers than the server once had threads; idle connections well
+// More drippers than a pool of 12 threads could serve; idle connections well
 // beyond its cap, yet few enough to keep this process's descriptors low.
 constexpr int kDrippers = 16;
 constexpr int kIdle = 600;
