@@ -4,14 +4,15 @@
 
 #include <thread>
 
+#include "machine/serve/guarded_server.h"
 #include "machine/serve/page_assets.h"
 #include "machine/serve/page_events.h"
 
 namespace machine::serve {
 namespace {
 
-// Each open page holds a server thread for its stream.
-constexpr int kServerThreads = 12;
+// Each open page holds a connection, and its thread, for its stream: well
+// below the server's cap on connections.
 constexpr int kMostPages = 8;
 // How long a stream waits for news before it checks the page is still there.
 constexpr auto kStreamPing = std::chrono::seconds(2);
@@ -45,7 +46,7 @@ private:
 struct LiveServer::Impl {
     LiveState& state;
     std::string token;
-    httplib::Server server;
+    GuardedServer server;
     std::thread thread;
     int port = 0;
     std::atomic<int> streams{0};
@@ -56,9 +57,7 @@ struct LiveServer::Impl {
 };
 
 void LiveServer::Impl::routes() {
-    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_payload_max_length(kLongestInput);
-    server.set_keep_alive_timeout(2);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         res.set_header("Cache-Control", "no-store");
         res.set_header("X-Content-Type-Options", "nosniff");
@@ -136,15 +135,11 @@ win16::Result<std::unique_ptr<LiveServer>> LiveServer::start(const ServeAddress&
                                                              std::string token) {
     auto impl = std::make_unique<Impl>(state, std::move(token));
     impl->routes();
-    if (address.port == 0) {
-        impl->port = impl->server.bind_to_any_port(address.host);
-        if (impl->port <= 0) return win16::make_error("cannot listen on " + address.host);
-    } else if (impl->server.bind_to_port(address.host, address.port)) {
-        impl->port = address.port;
-    } else {
+    impl->port = impl->server.bind(address.host, address.port);
+    if (impl->port <= 0 && address.port == 0) return win16::make_error("cannot listen on " + address.host);
+    if (impl->port <= 0)
         return win16::make_error("cannot listen on " + address.host + " port " + std::to_string(address.port) +
                                  " (in use, or not an address of this machine)");
-    }
     Impl* raw = impl.get();
     raw->thread = std::thread([raw] { raw->server.listen_after_bind(); });
     // Until the server runs, stop() would not reach it.
@@ -154,6 +149,9 @@ win16::Result<std::unique_ptr<LiveServer>> LiveServer::start(const ServeAddress&
 
 LiveServer::~LiveServer() {
     impl_->state.stop();
+    // Whatever its clients do (one may be sending a request a byte at a
+    // time), every connection ends now.
+    impl_->server.close_connections();
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }

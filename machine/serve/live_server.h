@@ -10,6 +10,10 @@
 //                               fault, 409 once the run has ended, 503 while
 //                               too much input waits (none of it is taken)
 //   GET  /screen.png?token=T    the screen now, as a PNG file
+//
+// Any request may be answered 408 (its line and headers came too slowly) or
+// 431 (they are too large), before the token is looked at; the connection
+// is closed then (guarded_server.h has the limits).
 #pragma once
 
 #include <memory>
