@@ -114,7 +114,8 @@ TEST_F(PersonalData, ADialogThatCannotBeMadeCountsAsCancelled) {
 }
 
 TEST_F(PersonalData, Screenshot) {
-    const std::string path = ::testing::TempDir() + "personal_data.png";
+    lvtest::TempDir shot_dir;  // of its own: other runs of the suite may be at work
+    const std::string path = (shot_dir.path() / "personal_data.png").string();
     std::filesystem::remove(path);
     play({type(IDC_PERSONAL_NAME, "Ada Lovelace"), type(IDC_PERSONAL_ORGANIZATION, "Analytical Engines"),
           [&](const win16::WindowView& w, win16::UserInput& in) {

@@ -283,7 +283,8 @@ TEST_F(Options, SizesFreeSpaceAndFullPaths) {
 }
 
 TEST_F(Options, Screenshot) {
-    const std::string path = ::testing::TempDir() + "viewer_options.png";
+    lvtest::TempDir shot_dir;  // of its own: other runs of the suite may be at work
+    const std::string path = (shot_dir.path() / "viewer_options.png").string();
     std::filesystem::remove(path);
     play({click(IDC_OPTIONS_SAMPLES), [&](const win16::WindowView& w, win16::UserInput& in) {
               EXPECT_TRUE(session_->write_screenshot(path, w.hwnd));

@@ -210,7 +210,8 @@ TEST_F(FromTheNetwork, CancellingTheOptionsOrThePersonalDataInstallsNothing) {
 }
 
 TEST_F(FromTheNetwork, StatusWindowScreenshotPartWay) {
-    const std::string path = ::testing::TempDir() + "status_part_way.png";
+    lvtest::TempDir shot_dir;  // of its own: other runs of the suite may be at work
+    const std::string path = (shot_dir.path() / "status_part_way.png").string();
     std::filesystem::remove(path);
     int polls = 0, blue = -1, inside = 0;
     poll_hook = [&](const win16::Snapshot& s, win16::UserInput&) {

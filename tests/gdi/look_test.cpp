@@ -146,7 +146,8 @@ TEST_F(Look, EveryElementOnOneScreen) {
         x += 37;
     }
 
-    const std::string path = ::testing::TempDir() + "gdi_look.png";
+    lvtest::TempDir shot_dir;  // of its own: other runs of the suite may be at work
+    const std::string path = (shot_dir.path() / "gdi_look.png").string();
     ASSERT_TRUE(win16::gdi::write_png(path, nullptr));
     std::cout << "The look: " << path << std::endl;
     RecordProperty("screenshot", path);
