@@ -126,7 +126,6 @@ INT16 decompressfileSilently(LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod
     UINT uSourceAttributes = 0;
     OFSTRUCT ofIn, ofOut;
     (void)nWhichDir;
-    (void)lfinalsize;
 
     if (s_bWriteError) return TRANSFER_WRITE;
     toOem(cFromFile, cFromOem);
@@ -144,7 +143,7 @@ INT16 decompressfileSilently(LPCSTR cFromFile, LPCSTR cToFile, INT16 eCompMethod
     }
     // The library takes its name only once whole: an old one stays until
     // then, and a failure leaves none cut short.
-    return transferBeside(ofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, FALSE);
+    return transferBeside(ofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, lfinalsize, FALSE);
 }
 
 BOOL silentMove(LPCSTR cSrcFileName, LPCSTR cDesFileName, INT16 eMethod, INT16 nWhichDir, LONG lFinalSizeBytes) {

@@ -29,6 +29,12 @@ thread_local UINT s_utime;
 // Set when reading the source failed. A failed read ends the input as its
 // end does; without this a copy cut short would count as done.
 static thread_local BOOL s_bReadError;
+// The file's size as its entry declares it, which bounds what the transfer
+// may write (a damaged or hostile stream could expand without end), and
+// what it wrote so far; s_bTooLong once it would have written more.
+static thread_local LONG s_lDeclared;
+static thread_local LONG s_lWritten;
+static thread_local BOOL s_bTooLong;
 
 namespace {
 
@@ -47,6 +53,13 @@ BOOL asksBeforeReplacing(INT16 nWhichDir) {
     // The directories other products share; the target directory is ours.
     return nWhichDir == BASEDIR_WINDOWSDIR || nWhichDir == BASEDIR_WINDOWSSYSDIR || nWhichDir == BASEDIR_PFB_DIR ||
            nWhichDir == BASEDIR_PFM_DIR;
+}
+
+// The bytes done so far grow by n, held at the largest count they can
+// hold: a script may declare sizes that add up beyond it.
+void addDone(LONG n) {
+    long long lDone = (long long)g_ldone + n;
+    g_ldone = lDone > 0x7FFFFFFFLL ? 0x7FFFFFFF : (LONG)lDone;
 }
 
 void redrawBar(void) {
@@ -176,6 +189,10 @@ BOOL putSpareInPlace(LPCSTR cSpare, LPCSTR cTargetOem, BOOL bReplacing) {
 }
 
 UINT READFILE(char* buff, UINT* size) {
+    // After a write that failed, or output beyond the file's size, no more
+    // input: the decompressor ends at once rather than run on to the end of
+    // its data.
+    if (s_bWriteError || s_bTooLong) return 0;
     if (!s_bSilentDecompress && checkForAborts()) return 0;
     UINT nRead = _lread(hInFile, buff, *size);
     if (nRead == (UINT)HFILE_ERROR) {
@@ -191,16 +208,21 @@ UINT WRITEFILE(char* buff, UINT* size) {
         // The decompressor runs on to the end of its data after a failed
         // write; the bar still follows it.
         if (!s_bSilentDecompress) checkForAborts();
-        g_ldone += nWanted;
+        addDone(nWanted);
         redrawBar();
         return 0;
     }
     if (!s_bSilentDecompress && checkForAborts()) return 0;
     // A write of nothing would cut the file at the handle's position.
     if (nWanted == 0) return 0;
+    if (s_bTooLong || (LONG)nWanted > s_lDeclared - s_lWritten) {
+        s_bTooLong = TRUE;
+        return 0;
+    }
     UINT nWritten = _lwrite(hOutFile, buff, nWanted);
     if (nWritten == nWanted) {
-        g_ldone += nWanted;
+        s_lWritten += (LONG)nWanted;
+        addDone(nWanted);
         redrawBar();
         return nWanted;
     }
@@ -209,7 +231,7 @@ UINT WRITEFILE(char* buff, UINT* size) {
     if (!s_bSilentDecompress) showWriteError(nWritten == (UINT)HFILE_ERROR ? _doserrno : 0);
     // The block that failed counts like those after it, so that the bar
     // still reaches the end of the file.
-    g_ldone += nWanted;
+    addDone(nWanted);
     redrawBar();
     return 0;
 }
@@ -254,7 +276,8 @@ INT16 transferOpenFiles(INT16 eCompMethod) {
     return nResult;
 }
 
-INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, BOOL bRemember) {
+INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, LONG lFinalSize,
+                     BOOL bRemember) {
     char cSpare[OFS_MAXPATHNAME];
     OFSTRUCT ofSpare;
 
@@ -263,10 +286,29 @@ INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT
         closeSource();
         return TRANSFER_TARGET_CREATE;
     }
+    s_lDeclared = lFinalSize > 0 ? lFinalSize : 0;
+    s_lWritten = 0;
+    s_bTooLong = FALSE;
+    LONG lDoneBefore = g_ldone;
     INT16 nResult = transferOpenFiles(eCompMethod);
+    // An expansion stops at a failed write now, rather than run on to the
+    // end of its data; its bar still goes to the end of the file, as it did
+    // then. A plain copy's stops at the block that did not fit.
+    if (s_bWriteError && eCompMethod != 0 && g_ldone - lDoneBefore < s_lDeclared) {
+        g_ldone = lDoneBefore;
+        addDone(s_lDeclared);
+        redrawBar();
+    }
+    // A file of another size than its entry says is not the file the disk
+    // should hold: a damaged disk, told as one.
+    BOOL bDamaged = s_bTooLong || (nResult == TRANSFER_OK && s_lWritten != s_lDeclared);
+    s_bTooLong = FALSE;
     // A write that failed inside the decompressor leaves it reporting
     // success; a block the user's cancel kept from being written, too.
-    if (s_bWriteError || (!s_bSilentDecompress && g_bUserCancelled && nResult == TRANSFER_OK)) nResult = TRANSFER_WRITE;
+    if (s_bWriteError || (!s_bSilentDecompress && g_bUserCancelled && nResult == TRANSFER_OK))
+        nResult = TRANSFER_WRITE;
+    else if (bDamaged)
+        nResult = eCompMethod == 0 ? TRANSFER_SOURCE_OPEN : TRANSFER_BAD_DATA;
     if (!closeTransfer(bRemember) && nResult == TRANSFER_OK) nResult = TRANSFER_WRITE;
     if (nResult != TRANSFER_OK) {
         _unlink(cSpare);
@@ -308,7 +350,7 @@ INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eC
             forceFileUpdate(ped, cToFile, lfinalsize, stFrom.st_mtime, stTo.st_size, stTo.st_mtime) == IDNO) {
             // Kept at the user's wish: it counts as done.
             closeSource();
-            g_ldone += lfinalsize;
+            addDone(lfinalsize > 0 ? lfinalsize : 0);
             redrawBar();
             return TRANSFER_OK;
         }
@@ -327,7 +369,14 @@ INT16 decompressfile(LPKVINSTALL ped, LPCSTR cFromFile, LPCSTR cToFile, INT16 eC
         closeSource();
         return TRANSFER_TARGET_CREATE;
     }
-    INT16 nResult = transferBeside(ped->sofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, TRUE);
+    // A file is never copied over itself: a target directory on the media
+    // the files come from names their own sources.
+    if (lstrcmpi(ped->sofOut.szPathName, ped->sofIn.szPathName) == 0) {
+        closeSource();
+        return TRANSFER_SAME_FILE;
+    }
+    INT16 nResult =
+        transferBeside(ped->sofOut.szPathName, bReplacing, eCompMethod, uSourceAttributes, lfinalsize, TRUE);
     if (nResult == TRANSFER_OK) lstrcpyn(s_cFileUTime, ped->sofOut.szPathName, sizeof s_cFileUTime);
     return nResult;
 }
@@ -443,6 +492,7 @@ BOOL reportTransfer(LPKVINSTALL ped, INT16 nResult, LPCSTR cSrcFile, LPCSTR cToF
     case TRANSFER_WRITE: errorMsgStr(ped->hInst, IDS_WRITE_FAILED, cName); break;
     case TRANSFER_BAD_DATA: errorMsg(ped->hInst, IDS_BAD_COMPRESSED_DATA); break;
     case TRANSFER_CANCELLED: errorMsg(ped->hInst, IDS_COPY_CANCELLED); break;
+    case TRANSFER_SAME_FILE: errorMsgStr(ped->hInst, IDS_TARGET_IS_SOURCE, cToFile); break;
     default: break;
     }
     return FALSE;

@@ -15,6 +15,7 @@
 #define TRANSFER_WRITE (-5)         /* disk full or write error */
 #define TRANSFER_BAD_DATA (-6)      /* the compressed data is not valid */
 #define TRANSFER_CANCELLED (-7)     /* a plain copy ended by the user */
+#define TRANSFER_SAME_FILE (-8)     /* the target is the source itself */
 
 /* Plain copies move this much at a time through the work buffer. */
 #define COPY_BLOCK_SIZE 4096
@@ -93,8 +94,12 @@ INT16 transferOpenFiles(INT16 eCompMethod);
  * beside it, given the source's time stamp (kept in s_udate and s_utime
  * when bRemember) and attributes, and put in the target's place only when
  * it is whole. Until then the old file stays as it was; a transfer that
- * fails leaves nothing of its own. Closes hInFile; a transfer result. */
-INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, BOOL bRemember);
+ * fails leaves nothing of its own. It writes no more than lFinalSize, the
+ * size the entry declares, and a file that comes out of another size is
+ * damaged (TRANSFER_SOURCE_OPEN for a plain copy, TRANSFER_BAD_DATA for an
+ * expansion). Closes hInFile; a transfer result. */
+INT16 transferBeside(LPCSTR cTargetOem, BOOL bReplacing, INT16 eCompMethod, UINT uSourceAttributes, LONG lFinalSize,
+                     BOOL bRemember);
 /* The two steps of it for a copy of the program's own: the spare beside
  * the target cTargetOem (an OEM full path) opened for writing, its path in
  * cSpare (OFS_MAXPATHNAME), or HFILE_ERROR (the target named as a spare

@@ -138,6 +138,7 @@
 #define IDS_QFM_NO_REPORT           394  /* the setup program ended without a report */
 #define IDS_QFM_COMMAND_TOO_LONG    395  /* its path does not fit a command line */
 #define IDS_ICON_REFUSED            396  /* format: icon title; Program Manager refused or never answered */
+#define IDS_TARGET_IS_SOURCE        397  /* format: target path; the file would be copied over itself */
 
 /* Source path and disk prompts */
 #define IDS_PROMPT_QFM_SOURCE       100  /* format: the label IDS_LABEL_QFM_DISK */

@@ -4,6 +4,7 @@
 
 #include <win16/dosrt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -237,8 +238,9 @@ TEST_F(Transfer, ADiskFullHalfWayLeavesTheOldTargetAsItWas) {
                 EXPECT_FALSE(machine_.exists("E:\\LUMIVEX\\BIG.DAT"));
             }
             EXPECT_TRUE(lvtest::fs::is_empty(machine_.host_path("E:\\LUMIVEX"))) << "something of the transfer is left";
-            // The decompressor runs on to the end of its data, and the bar
-            // with it; a plain copy stops at the block that did not fit.
+            // The expansion's bar goes to the end of the file (the
+            // decompressor itself stops at the failed write); a plain copy
+            // stops at the block that did not fit.
             if (compressed) {
                 EXPECT_EQ(done, LONG(kBig));
             } else {
@@ -500,6 +502,74 @@ TEST_F(Transfer, APromptCancelledFailsTheFileWithoutAWord) {
     EXPECT_FALSE(result);
     EXPECT_EQ(disk_after, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A file whose size is not the one its entry declares is not the file the
+// disk should hold: told as a damaged disk, and nothing is put in place. An
+// expansion stops at the declared size, however much its data would make.
+TEST_F(Transfer, AFileOfAnotherSizeThanItsEntryDeclaresIsDamaged) {
+    const std::string data = sample_bytes(kBig, 5);
+    const struct {
+        const char* name;
+        bool compressed;
+        LONG declared;
+        const char* told;
+    } cases[] = {
+        {"stored, shorter than declared", false, LONG(kBig) + 1, "The file C:\\DIST\\SIZED.DAT cannot be read. The disk may be damaged."},
+        {"stored, longer than declared", false, LONG(kBig) - 1, "The file C:\\DIST\\SIZED.DAT cannot be read. The disk may be damaged."},
+        {"expanded, shorter than declared", true, LONG(kBig) + 4096, "A file on the distribution disk is damaged and cannot be expanded."},
+        {"expanded, far longer than declared", true, 1000, "A file on the distribution disk is damaged and cannot be expanded."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        dist_file("SIZED.DAT", data, c.compressed);
+        BOOL result = TRUE;
+        LONG done = 0;
+        in_setup([&] {
+            g_ltotalbytes = LONG(kBig);
+            g_ldone = 0;
+            result = install_one_file(&t_record, 1, "SIZED.DAT", c.declared, c.compressed ? 1 : 0, ".");
+            done = g_ldone;
+        });
+        EXPECT_FALSE(result);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].find(c.told), 0u) << boxes[0];
+        EXPECT_FALSE(machine_.exists("C:\\LUMIVEX\\SIZED.DAT"));
+        EXPECT_LE(done, std::max<LONG>(c.declared, LONG(kBig)));
+    }
+}
+
+// The files of an entry are never copied over themselves: a target directory
+// that is where the files come from (a distribution on a drive that can be
+// written) is refused and told, and the source stays whole.
+TEST_F(Transfer, AFileIsNeverCopiedOverItself) {
+    const std::string data = sample_bytes(5000, 9);
+    dist_file("SELF.DAT", data);
+    BOOL result = TRUE;
+    in_setup([&] {
+        lstrcpy(g_cHome, "C:\\DIST");
+        result = install_one_file(&t_record, 1, "SELF.DAT", LONG(data.size()), 0, ".");
+    });
+    EXPECT_FALSE(result);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].find("Setup cannot install C:\\DIST\\SELF.DAT: it is the distribution's own file."), 0u)
+        << boxes[0];
+    EXPECT_EQ(machine_.read("C:\\DIST\\SELF.DAT"), data);
+}
+
+// The bytes done are held at the most a 32-bit count holds, whatever sizes a
+// script declares.
+TEST_F(Transfer, TheBytesDoneNeverGoPastTheirLargestCount) {
+    dist_file("LAST.DAT", "the last bytes");
+    LONG done = 0;
+    in_setup([&] {
+        g_ltotalbytes = 0x7FFFFFFF;
+        g_ldone = 0x7FFFFFF8;
+        install_one_file(&t_record, 1, "LAST.DAT", 14, 0, ".");
+        done = g_ldone;
+    });
+    EXPECT_EQ(done, 0x7FFFFFFF);
 }
 
 }  // namespace

@@ -350,7 +350,7 @@ Install prepare(const Answer& answer, const std::function<void(lvtest::SetupRun&
     if (before_run) before_run(run);
     done.settings_before = settings_files(drive_c_of(run));
     done.files_before = installed_files(drive_c_of(run));
-    done.media_before = read_tree(run.media_root(), false);
+    done.media_before = read_tree(run.media_root(), true);
     done.around_before = beside_machine(run.machine().dir());
     return done;
 }
@@ -525,7 +525,8 @@ std::vector<std::string> broken_outside(Install& done, std::vector<std::string> 
             if (auto fault = settings_fault(name, content)) broken.push_back(name + " is not well formed: " + *fault);
     }
 
-    if (read_tree(run.media_root(), false) != done.media_before) broken.push_back("the distribution media changed");
+    // Byte for byte: a distribution is read, never written.
+    if (read_tree(run.media_root(), true) != done.media_before) broken.push_back("the distribution media changed");
     if (beside_machine(run.machine().dir()) != done.around_before) broken.push_back("something was written beside the machine directory");
     return broken;
 }
