@@ -85,16 +85,15 @@ TEST_F(FloppyInstall, EveryGroupFromThreeFloppies) {
     };
     auto results = install_all("A:\\", FALSE);
     EXPECT_EQ(results, std::vector<BOOL>(6, TRUE));
-    // The viewer's files share disk 1; its library and the fonts and printer
-    // driver lie on 2; help files on 3; the samples on 2 and 3; the read-me
-    // on the disk still in the drive.
-    EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3, 2, 3}));
+    // The files lie in the order they are installed, so each disk is asked
+    // for once: the viewer's files on disk 1, its library, the fonts, the
+    // printer driver, the help files and the first sample on 2, the other
+    // samples and the read-me on 3.
+    EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(status_lines, (std::vector<std::string>{
                                 "Lumivex viewer / Copying RUZIZEDU.EXE",
                                 "Lumivex viewer / Copying LVVIEW.386",
-                                "Help files / Copying LUMIVEX.HLP",
-                                "Sample documents / Copying WELCOME.LVD",
-                                "Sample documents / Copying PHOTO.LVD",
+                                "Sample documents / Copying BROCHURE.LVD",
                             }));
     expect_installed();
 }

@@ -109,7 +109,7 @@ TEST_F(FromFloppies, EverythingWithItsItemsAndAssociationAndAgainWithoutANewItem
     EXPECT_EQ(options_shown, 1);
     EXPECT_EQ(personal_shown, 1);
     EXPECT_EQ(status_left, 0);
-    EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3, 2, 3}));
+    EXPECT_EQ(disk_prompts, (std::vector<int>{1, 2, 3}));  // each disk once
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].starts_with(kNotice)) << boxes[0];
     expect_sample_files(machine_, media_, kAllGroups);

@@ -45,6 +45,27 @@ TEST_F(MkdistTest, FillsEachDiskInGroupOrder) {
     EXPECT_EQ(std::string(marker.bytes.begin(), marker.bytes.end()).substr(0, 13), "DISK3,KL1.0\r\n");
 }
 
+// The setup program installs the help files (group 7) before the samples
+// (5) and the read-me (6): laid out in that order, each disk is asked for
+// once, and the spans say which disks each group takes.
+TEST_F(MkdistTest, FilesLieInTheOrderTheGroupsAreInstalled) {
+    make_file("src/SAMPLE.DAT", 6000);
+    make_file("src/README.DAT", 500);
+    make_file("src/HELP.DAT", 7000);
+    auto dist = build("[SampleArt]\nFile-1=src/SAMPLE.DAT,N,.\n"
+                      "[ReadMeFile]\nFile-1=src/README.DAT,N,.\n"
+                      "[HelpFile]\nFile-1=src/HELP.DAT,N,.\n",
+                      8192);
+    ASSERT_TRUE(dist.ok()) << dist.error().message;
+    ASSERT_EQ(dist->disks.size(), 3u);
+    EXPECT_EQ(names_on(*dist, 2), (std::vector<std::string>{"DISK2", "HELP.DAT"}));
+    EXPECT_EQ(names_on(*dist, 3), (std::vector<std::string>{"DISK3", "README.DAT", "SAMPLE.DAT"}));
+    std::vector<std::string> spans;
+    for (const auto& span : dist->spans)
+        spans.push_back(span.group + " " + std::to_string(span.first_disk) + "-" + std::to_string(span.last_disk));
+    EXPECT_EQ(spans, (std::vector<std::string>{"HelpFile 2-2", "SampleArt 3-3", "ReadMeFile 3-3"}));
+}
+
 TEST_F(MkdistTest, TheInstallersLibraryAndTheScriptTakeDiskOnesRoom) {
     // The marker, 3000 bytes of setup program, the script and a 3100-byte
     // stored library take 7680 bytes of disk 1: no room for a 1000-byte file.

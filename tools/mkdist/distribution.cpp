@@ -100,6 +100,13 @@ private:
 
 }  // namespace
 
+int install_rank(int group_number) {
+    constexpr int kOrder[] = {1, 2, 3, 4, 7, 5, 6};
+    for (int rank = 0; rank < int(std::size(kOrder)); ++rank)
+        if (kOrder[rank] == group_number) return rank;
+    return int(std::size(kOrder));
+}
+
 std::optional<Layout> parse_layout(std::string_view name) {
     if (name == "floppy") return Layout::floppy;
     if (name == "network") return Layout::network;
@@ -122,22 +129,35 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
     if (auto ok = names.claim(manifest.setup.name, where(manifest, manifest.setup.line)); !ok) return ok.error();
 
     // The installer's language libraries go on disk 1; the other groups'
-    // files and then their language libraries follow in the table's order.
+    // files and then their language libraries follow in the order the setup
+    // program installs the groups, so that it asks for each disk once where
+    // the sizes allow. The install script keeps the manifest's order.
+    std::vector<const GroupSection*> in_order;
+    for (const GroupSection& group : manifest.groups) in_order.push_back(&group);
+    std::stable_sort(in_order.begin(), in_order.end(), [](const GroupSection* a, const GroupSection* b) {
+        return install_rank(a->kind.number) < install_rank(b->kind.number);
+    });
     std::vector<Prepared> first, rest;
-    std::vector<PlacedGroup> placed;
-    for (const GroupSection& group : manifest.groups) {
-        placed.push_back({&group, {}, {}, {}, {}});
+    std::vector<PlacedGroup> placed;  // in the manifest's order
+    placed.reserve(manifest.groups.size());
+    for (const GroupSection& group : manifest.groups) placed.push_back({&group, {}, {}, {}, {}});
+    auto placed_of = [&](const GroupSection* group) -> PlacedGroup& {
+        return placed[std::size_t(group - manifest.groups.data())];
+    };
+    for (const GroupSection* group_ptr : in_order) {
+        const GroupSection& group = *group_ptr;
+        PlacedGroup& this_group = placed_of(group_ptr);
         auto& target = group.kind.number == kInstallerGroup ? first : rest;
         for (const FileEntry& file : group.files) {
             auto p = prepare(manifest, file);
             if (!p) return p.error();
-            placed.back().file_sizes.push_back(p->expanded_size);
+            this_group.file_sizes.push_back(p->expanded_size);
             target.push_back(std::move(*p));
         }
         for (const LanguageEntry& language : group.languages) {
             auto p = prepare(manifest, language.file);
             if (!p) return p.error();
-            placed.back().language_sizes.push_back(p->expanded_size);
+            this_group.language_sizes.push_back(p->expanded_size);
             target.push_back(std::move(*p));
         }
     }
@@ -169,7 +189,8 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
         placement = std::move(*laid);
 
         std::size_t next = 0;
-        for (PlacedGroup& group : placed) {
+        for (const GroupSection* group_ptr : in_order) {
+            PlacedGroup& group = placed_of(group_ptr);
             group.file_disks.clear();
             group.language_disks.clear();
             const bool installer = group.group->kind.number == kInstallerGroup;
@@ -184,6 +205,17 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
         if (dist.space.taken_by(dist.install_script.size()) <= dist.space.taken_by(script_room)) break;
         script_room = dist.install_script.size();
         if (round == 8) return win16::make_error(manifest.path + ": the install script's size does not settle");
+    }
+
+    for (const GroupSection* group_ptr : in_order) {
+        const PlacedGroup& group = placed_of(group_ptr);
+        GroupSpan span{std::string(group_ptr->kind.name), 0, 0};
+        for (const auto* disks : {&group.file_disks, &group.language_disks})
+            for (int disk : *disks) {
+                span.first_disk = span.first_disk ? std::min(span.first_disk, disk) : disk;
+                span.last_disk = std::max(span.last_disk, disk);
+            }
+        dist.spans.push_back(span);
     }
 
     dist.disks.resize(static_cast<std::size_t>(placement.disk_count));

@@ -29,13 +29,25 @@ struct MediaFile {
     std::vector<uint8_t> bytes;
 };
 
+// The disks a group's files and language libraries lie on.
+struct GroupSpan {
+    std::string group;  // the section's name
+    int first_disk = 0, last_disk = 0;  // 0: the group has no files
+};
+
 struct Distribution {
     std::vector<std::vector<MediaFile>> disks;  // disks[0] is disk 1
     std::vector<MediaFile> font_manager;        // its setup directory, with ProgDisk
     std::string install_script;
     DiskSpace space{};
     std::string font_manager_where;  // "manifest:line" for messages
+    std::vector<GroupSpan> spans;    // in the order the setup program installs the groups
 };
+
+// The rank of a group (by number) in the order the setup program installs
+// them: the installer's own first, then the viewer's, the font manager's
+// files, the printer driver, the help, the samples and the read-me.
+int install_rank(int group_number);
 
 win16::Result<Distribution> build_distribution(const Manifest& manifest);
 win16::Result<void> write_distribution(const Distribution& distribution, const std::string& out_dir, Layout layout);

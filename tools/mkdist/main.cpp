@@ -1,4 +1,4 @@
-// mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat]
+// mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat] [--quiet]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,9 +9,10 @@
 namespace {
 
 const char* const kUsage =
-    "usage: mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat]\n"
+    "usage: mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat] [--quiet]\n"
     "Builds the setup program's distribution media from MANIFEST (see the\n"
-    "manual for its format) into OUTDIR, which must be new or empty.\n"
+    "manual for its format) into OUTDIR, which must be new or empty, and\n"
+    "prints the disks each group's files lie on (--quiet: nothing).\n"
     "  floppy   OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/QFM (default)\n"
     "  network  OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/qfm\n"
     "  flat     everything in OUTDIR\n";
@@ -21,15 +22,40 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
+// Which disks each group spans, in the order the setup program asks for
+// them: a group over two disks is a swap the user makes.
+void print_spans(const mkdist::Distribution& dist, mkdist::Layout layout) {
+    if (layout == mkdist::Layout::flat) {
+        std::cout << "all files in one directory\n";
+        return;
+    }
+    std::cout << dist.disks.size() << (dist.disks.size() == 1 ? " disk" : " disks")
+              << " and the font manager's; the groups, in the order they are installed:\n";
+    for (const mkdist::GroupSpan& span : dist.spans) {
+        std::cout << "  " << span.group << ": ";
+        if (span.first_disk == 0)
+            std::cout << "no files\n";
+        else if (span.first_disk == span.last_disk)
+            std::cout << "disk " << span.first_disk << "\n";
+        else
+            std::cout << "disks " << span.first_disk << " to " << span.last_disk << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string manifest_path, out_dir, layout_name = "floppy";
+    bool quiet = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             std::cout << kUsage;
             return 0;
+        }
+        if (args[i] == "--quiet" || args[i] == "-q") {
+            quiet = true;
+            continue;
         }
         if (args[i] == "-o" || args[i] == "--layout") {
             if (i + 1 == args.size()) return usage_error(args[i] + " needs a value");
@@ -61,5 +87,6 @@ int main(int argc, char** argv) {
         std::cerr << "mkdist: " << written.error().message << "\n";
         return 1;
     }
-    return 0;
+    if (!quiet) print_spans(*distribution, *layout);
+    return std::cout.flush() ? 0 : 1;
 }
