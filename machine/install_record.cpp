@@ -93,7 +93,7 @@ std::string json_string(const std::string& s) {
             // characters they are there.
             uint32_t code = c < 0x20 ? c : win16::text::unicode_of_ansi(c);
             if (code == 0) code = 0xFFFD;
-            char u[8];
+            char u[16];
             std::snprintf(u, sizeof u, "\\u%04x", unsigned(code));
             out += u;
         } else {

@@ -18,9 +18,9 @@ namespace {
 struct Arguments {
     const char* line;
     bool complete;
-    const char* start_dir;
-    BOOL network, removable;
-    INT16 language;
+    const char* start_dir = "";
+    BOOL network = FALSE, removable = FALSE;
+    INT16 language = 0;
 };
 
 class RestartArguments : public lvtest::KernelTest {};
@@ -167,7 +167,9 @@ TEST_F(BootState, AResumeIsMarkedOnlyWithTheProgramThatCarriesItOut) {
         EXPECT_EQ(reboot == "3", c.marked) << reboot;
         EXPECT_EQ(state.find("Reboot=3") != std::string::npos, false) << "cleared again: " << state;
         EXPECT_EQ(cleared, c.marked ? "notepad.exe" : c.run);
-        if (!c.marked) EXPECT_EQ(run, c.run);
+        if (!c.marked) {
+            EXPECT_EQ(run, c.run);
+        }
     }
 }
 

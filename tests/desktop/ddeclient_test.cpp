@@ -267,8 +267,9 @@ TEST_F(DdeClient, AnItemRefusedOrNeverAcknowledgedIsToldAndFails) {
         });
         EXPECT_EQ(added != FALSE, c.added) << c.name;
         EXPECT_EQ(boxes.size(), c.added ? 0u : 1u) << c.name;
-        if (!c.added && !boxes.empty())
+        if (!c.added && !boxes.empty()) {
             EXPECT_EQ(boxes[0].find("Program Manager did not add Lumivex Read Me to the group Korvo."), 0u) << boxes[0];
+        }
     }
 }
 

@@ -35,7 +35,9 @@ protected:
     }
     std::string path(const std::string& name) const { return (tmp_.path() / name).string(); }
     std::string machine() {
-        if (!fs::exists(path("pc"))) EXPECT_EQ(run("machine new " + path("pc") + " >/dev/null"), 0) << said;
+        if (!fs::exists(path("pc"))) {
+            EXPECT_EQ(run("machine new " + path("pc") + " >/dev/null"), 0) << said;
+        }
         return path("pc");
     }
 

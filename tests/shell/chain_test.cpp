@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "needs a computer with an 80386"},
         Refusal{"ViewerRunning",
                 [](SetupRunOptions& o) {
-                    o.at_first_boot = [](Session& s) { s.start_program("RUZIZEDU", "", SW_SHOWNORMAL, true); };
+                    o.at_first_boot = [](Session& s) { EXPECT_TRUE(s.start_program("RUZIZEDU", "", SW_SHOWNORMAL, true).ok()); };
                 },
                 "Lumivex is running"},
         Refusal{"AnotherCopyRunning",
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                             while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
                             return 0;
                         });
-                        s.start_program("OTHERCPY", "", SW_SHOWNORMAL, true);
+                        EXPECT_TRUE(s.start_program("OTHERCPY", "", SW_SHOWNORMAL, true).ok());
                     };
                 },
                 "already running"},
@@ -246,7 +246,7 @@ TEST_F(Chain, ALanguageLibraryOfAnotherFileIsReleasedAndItsOwnLoaded) {
             while (lib >= 32 && GetModuleUsage(lib) > 0 && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
             return 0;
         });
-        s.start_program("HOLDSLIB", "", SW_SHOWNORMAL, true);
+        EXPECT_TRUE(s.start_program("HOLDSLIB", "", SW_SHOWNORMAL, true).ok());
     };
     auto run = setup(options);
     run->machine().write("C:\\OTHER\\DAZEVUV.DLL",
@@ -475,7 +475,7 @@ TEST_F(Chain, ARestartAnotherProgramRefusesIsTold) {
             while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
             return 0;
         });
-        s.start_program("REFUSER", "", SW_SHOWNORMAL, true);
+        EXPECT_TRUE(s.start_program("REFUSER", "", SW_SHOWNORMAL, true).ok());
     };
     auto run = setup(options);
     run->answer = choose(false, true);
