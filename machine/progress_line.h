@@ -1,22 +1,36 @@
 // The installation's progress on one line of a terminal: the group being
-// installed, the file, and the percentage the progress bar shows, read from
-// the status window as a person reads it (the bar's blue part on the
-// screen). Wraps the driver that plays the user; prints only when the line
-// changes.
+// installed, the file, and a percentage read from the status window as a
+// person reads it (the bar's blue part on the screen). The status window's
+// bar starts again for every group; given the install script's plan (what
+// each group installs), the line shows the share of the whole installation
+// instead. Wraps the driver that plays the user; prints only when the line
+// changes, and never shows less done than it showed before (a bar covered
+// by a disk prompt reads as empty).
 #pragma once
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win16/platform.h"
 #include "win16/session_io.h"
 
 namespace machine {
 
+// The bytes each group of an install script installs (GroupTotalBytes), by
+// group number 1 to 7; an empty plan has none.
+struct ProgressPlan {
+    uint64_t group_bytes[8] = {};
+    bool empty() const;
+};
+// The plan of the install script at `host_path`; an empty one when it
+// cannot be read.
+ProgressPlan read_progress_plan(const std::string& host_path);
+
 class ProgressLine : public win16::Driver {
 public:
-    ProgressLine(win16::Driver& inner, std::FILE* out);
+    ProgressLine(win16::Driver& inner, std::FILE* out, ProgressPlan plan = {});
     ~ProgressLine() override;
     void set_session(win16::Session* session) { session_ = session; }
 
@@ -31,10 +45,19 @@ public:
 
 private:
     void show(const win16::Snapshot& snapshot);
+    void note_choices(const win16::Snapshot& snapshot);
+    int whole_percentage(int group_percent) const;
     win16::Driver& inner_;
     std::FILE* out_;
+    ProgressPlan plan_;
     win16::Session* session_ = nullptr;
     std::string shown_;
+    // The groups the options dialog was left with, in the order they are
+    // installed; the group being installed, by its place there.
+    std::vector<int> groups_;
+    std::string group_text_;
+    int group_at_ = -1;
+    int percent_ = 0;  // the most shown so far
 };
 
 // The percentage a progress bar shows: the share of its inside, on its top

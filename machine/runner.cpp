@@ -114,7 +114,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     if (shots && shots->failure()) return win16::make_error(*shots->failure());
     win16::Driver& shown = shots ? static_cast<win16::Driver&>(*shots) : player;
     std::unique_ptr<ProgressLine> progress;
-    if (options.progress_line) progress = std::make_unique<ProgressLine>(shown, stderr);
+    if (options.progress_line) progress = std::make_unique<ProgressLine>(shown, stderr, options.progress_plan);
     win16::Driver& driver = progress ? static_cast<win16::Driver&>(*progress) : shown;
     auto note = [&](uint64_t time_ms, const std::string& text) {
         if (transcript) transcript->note(time_ms, text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/progress_line.h"
 #include "win16/result.h"
 
 namespace win16 {
@@ -29,8 +30,10 @@ struct RunOptions {
     std::string transcript_file;  // "-" for standard output
     std::string shots_dir;        // screenshots of every dialog and of the end
     bool real_time = false;
-    // A one-line progress of the installation on standard error.
+    // A one-line progress of the installation on standard error; with the
+    // install script's plan, of the whole installation.
     bool progress_line = false;
+    ProgressPlan progress_plan;
     // More onlookers of every session (an installation's record, say).
     std::vector<win16::Observer*> observers;
     uint64_t time_limit_ms = 4ull * 3600 * 1000;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,35 @@ TEST_F(Install, TheSummaryShowsTheMachinesTextAsUtf8AndTheTargetAsTheProgramTook
     EXPECT_TRUE(has(r.out, "[Lumivex] Directory=C:\\R\xC3\x89SUM\xC3\x89\\\n")) << r.out;
     EXPECT_EQ(r.out.find('\x90'), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\xC9"), std::string::npos) << r.out;
+}
+
+// On a terminal the progress is one line for the whole installation: its
+// percentage of all the bytes to install never goes back (the status
+// window's bar starts again for every group, and reads as empty while a
+// disk prompt covers it) and ends at 100.
+TEST_F(Install, OnATerminalTheProgressIsOneLineForTheWholeInstallation) {
+    namespace fs = std::filesystem;
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    std::ofstream(dir_.path() / "answers.ini") << kName;
+    const fs::path typescript = dir_.path() / "typescript";
+    const std::string command = std::string(LV_BUILD_BIN_DIR) + "/lvsetup install --machine '" + machine_.string() +
+                                "' --media '" + std::string(LV_BUILD_BIN_DIR) + "/../dist/floppy' --answers '" +
+                                (dir_.path() / "answers.ini").string() + "' >/dev/null";
+    ASSERT_EQ(std::system(("script -qec \"" + command + "\" '" + typescript.string() + "' >/dev/null").c_str()), 0);
+    std::ifstream in(typescript, std::ios::binary);
+    std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // What lvsetup wrote, between script's own first and last lines.
+    shown = shown.substr(shown.find('\r'));
+    shown = shown.substr(0, shown.rfind("Script done"));
+    std::vector<int> percentages;
+    for (size_t at = shown.find("%"); at != std::string::npos; at = shown.find("%", at + 1)) {
+        size_t start = shown.find_last_of(' ', at);
+        percentages.push_back(std::atoi(shown.substr(start + 1, at - start - 1).c_str()));
+    }
+    ASSERT_GT(percentages.size(), 20u) << shown;
+    EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end())) << shown;
+    EXPECT_EQ(percentages.back(), 100);
+    EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "one line, written over, and ended";
 }
 
 }  // namespace

@@ -164,6 +164,11 @@ int install_command(const Args& args) {
     options.observers.push_back(&recorder);
     // The live progress goes to a terminal only.
     options.progress_line = isatty(STDERR_FILENO) != 0;
+    // The line shows the whole installation, by what the install script
+    // says each group installs.
+    if (options.progress_line)
+        options.progress_plan = machine::read_progress_plan(
+            (fs::path(media->root) / (media->layout == machine::MediaLayout::flat ? "" : "DISK1") / "KLUNPACK.INI").string());
     std::unique_ptr<machine::FrontEnd> live;
     if (!choices.serve.empty()) {
         int exit_code = 0;
