@@ -118,6 +118,16 @@ public:
         (void)snapshot;
         (void)input;
     }
+    // The session's work is done (only the shell and the programs of the
+    // boot are left) and these have settled: the machine at rest, its
+    // windows all there, the last moment before the session ends. True when
+    // the driver gave the session more to do (input, or a program it
+    // started), and the session goes on; false (the default) ends it.
+    virtual bool on_rest(const Snapshot& snapshot, UserInput& input) {
+        (void)snapshot;
+        (void)input;
+        return false;
+    }
 };
 
 enum class EventKind {
