@@ -69,10 +69,11 @@ bool ScreenshotDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput
     return inner_.on_idle(snapshot, input);
 }
 
-bool ScreenshotDriver::on_rest(const win16::Snapshot& snapshot, win16::UserInput& input) {
-    for (const auto& w : snapshot.windows) rest_windows_.insert(w.hwnd);
-    if (inner_.on_rest(snapshot, input)) {
-        rested_ = true;
+bool ScreenshotDriver::on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) {
+    if (work_done)
+        for (const auto& w : snapshot.windows) rest_windows_.insert(w.hwnd);
+    if (inner_.on_rest(snapshot, input, work_done)) {
+        rested_ |= work_done;
         return true;
     }
     // The session ends now: its windows go with it.

@@ -33,7 +33,7 @@ public:
     bool gave_up() const override { return inner_.gave_up(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
-    bool on_rest(const win16::Snapshot& snapshot, win16::UserInput& input) override;
+    bool on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) override;
     // The end's picture, unless the machine at rest gave it already.
     void final_shot();
     int shots() const { return count_; }

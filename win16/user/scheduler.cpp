@@ -351,7 +351,7 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
         if (only_residents_left()) {
             settle_residents();
             if (exit_requested_ || !only_residents_left()) continue;
-            if (hooks_.at_rest()) continue;
+            if (hooks_.at_rest(true)) continue;
             terminate_all();
             reap_finished();
             return {RunEnd::finished, ""};
@@ -389,6 +389,7 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             }
         }
         std::string why = "the session can make no progress: " + hooks_.describe_waiting();
+        if (hooks_.at_rest(false)) continue;
         terminate_all();
         reap_finished();
         return {RunEnd::stuck, why};
