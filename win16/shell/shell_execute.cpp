@@ -149,9 +149,11 @@ HINSTANCE FindExecutable(LPCSTR lpFile, LPCSTR lpDirectory, LPSTR lpResult) {
     if (UINT error = where.enter(lpDirectory)) return HINSTANCE(error);
     std::string program;
     if (is_program(lpFile)) {
+        // Where the search path finds it.
         OFSTRUCT of;
-        if (OpenFile(lpFile, &of, OF_EXIST) == HFILE_ERROR) return SE_ERR_FNF;
-        program = lpFile;
+        if (OpenFile(lpFile, &of, OF_EXIST) == HFILE_ERROR) return HINSTANCE(of.nErrCode == SE_ERR_PNF ? SE_ERR_PNF : SE_ERR_FNF);
+        OemToAnsi(of.szPathName, of.szPathName);  // the file system's names are OEM
+        program = of.szPathName;
     } else {
         Opening o = document_opening(lpFile);
         if (o.error) return HINSTANCE(o.error);
