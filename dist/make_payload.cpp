@@ -1,8 +1,12 @@
-// make_payload OUTDIR [--qfm-setup FILE]: writes the sample payload of the
-// Lumivex distribution: the viewer, its libraries, help, read-me, sample
-// documents, printer driver and fonts, the font manager's setup directory,
-// and stand-ins for the programs that are not built yet (SETUP.EXE,
-// ENGLIB.DLL and, unless --qfm-setup names the real one, QFMSETUP.EXE).
+// make_payload OUTDIR [--qfm-setup FILE] [--viewer FILE]: writes the sample
+// payload of the Lumivex distribution: the viewer, its libraries, help,
+// read-me, sample documents, printer driver and fonts, the font manager's
+// setup directory, and stand-ins for the programs that are not built yet
+// (SETUP.EXE, ENGLIB.DLL and, unless --qfm-setup names the real one,
+// QFMSETUP.EXE). --viewer names the viewer's program module (module
+// RUZIZEDU), which becomes the head of the viewer's program file; without
+// it the file is a stand-in that no machine can run.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "machine/programs/viewer_file.h"
 #include "payload_bytes.h"
 
 namespace {
@@ -20,16 +25,38 @@ using payload::Bytes;
 // The viewer carries two 40-character fields after byte 500000, which the
 // setup program fills in with the user's and the company's name: an opening
 // parenthesis, then "USER" ten times and directly after it "CORP" ten times.
+// The label before them is where the viewer finds them again.
 constexpr std::size_t kViewerSize = 1048576;
-constexpr std::size_t kNameFieldsAt = 500224;
+constexpr std::size_t kRegistrationAt = 500224;
 
-Bytes viewer_program() {
-    Bytes bytes = payload::stand_in("the Lumivex document viewer RUZIZEDU.EXE", kViewerSize, 1);
-    std::string fields = "(";
+Bytes viewer_program(const Bytes& module) {
+    Bytes bytes;
+    if (module.empty()) {
+        bytes = payload::stand_in("the Lumivex document viewer RUZIZEDU.EXE", kViewerSize, 1);
+    } else {
+        // The module's headers and resources come first; the rest of the
+        // file is the viewer's bulk, which the loader never reads.
+        bytes.assign(module.begin(), module.begin() + std::ptrdiff_t(std::min(module.size(), kRegistrationAt)));
+        const Bytes bulk = payload::Generator(1).mixed(kViewerSize - bytes.size(), 0.3);
+        bytes.insert(bytes.end(), bulk.begin(), bulk.end());
+    }
+    namespace vf = machine::viewer_file;
+    std::string fields(vf::kRegistrationLabel, sizeof vf::kRegistrationLabel);
+    fields += "(";
     for (int i = 0; i < 10; ++i) fields += "USER";
     for (int i = 0; i < 10; ++i) fields += "CORP";
-    std::memcpy(bytes.data() + kNameFieldsAt, fields.data(), fields.size());
+    std::memcpy(bytes.data() + kRegistrationAt, fields.data(), fields.size());
     return bytes;
+}
+
+bool read_file(const char* path, Bytes& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "make_payload: cannot read " << path << "\n";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 Bytes text_file(const std::string& heading, std::size_t size, uint64_t seed) {
@@ -53,19 +80,21 @@ bool write(const fs::path& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--qfm-setup")) {
-        std::cerr << "usage: make_payload OUTDIR [--qfm-setup FILE]\n";
+    if (argc < 2 || argc % 2 != 0) {
+        std::cerr << "usage: make_payload OUTDIR [--qfm-setup FILE] [--viewer FILE]\n";
         return 2;
     }
     const fs::path out = argv[1];
     Bytes qfm_setup = payload::stand_in("the font manager's setup program QFMSETUP.EXE", 61440, 90);
-    if (argc == 4) {
-        std::ifstream in(argv[3], std::ios::binary);
-        if (!in) {
-            std::cerr << "make_payload: cannot read " << argv[3] << "\n";
-            return 1;
+    Bytes viewer_module;
+    for (int i = 2; i < argc; i += 2) {
+        const std::string option = argv[i];
+        Bytes* into = option == "--qfm-setup" ? &qfm_setup : option == "--viewer" ? &viewer_module : nullptr;
+        if (!into) {
+            std::cerr << "usage: make_payload OUTDIR [--qfm-setup FILE] [--viewer FILE]\n";
+            return 2;
         }
-        qfm_setup.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!read_file(argv[i + 1], *into)) return 1;
     }
 
     const std::pair<const char*, Bytes> files[] = {
@@ -73,7 +102,7 @@ int main(int argc, char** argv) {
         {"standin/SETUP.EXE", payload::stand_in("the Lumivex setup program SETUP.EXE", 98304, 2)},
         {"standin/ENGLIB.DLL", payload::stand_in("the setup program's English library ENGLIB.DLL", 52000, 3)},
         // The viewer.
-        {"viewer/RUZIZEDU.EXE", viewer_program()},
+        {"viewer/RUZIZEDU.EXE", viewer_program(viewer_module)},
         {"viewer/LUMIVIEW.DLL", mixed_file(409600, 0.45, 10)},
         {"viewer/LVFILTER.DLL", mixed_file(233472, 0.45, 11)},
         {"viewer/LVENGRES.DLL", mixed_file(61440, 0.2, 12)},

@@ -284,13 +284,7 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
         }
     }
 
-    std::vector<InstallSummary::Item> items_after = program_manager_items(machine);
-    for (const auto& item : items_after) {
-        bool was = std::any_of(items_before.begin(), items_before.end(), [&](const InstallSummary::Item& b) {
-            return b.group == item.group && b.title == item.title && b.command == item.command;
-        });
-        if (!was) s.items.push_back(item);
-    }
+    s.items = items_added(items_before, program_manager_items(machine));
 
     win16::Session session(machine);
     win16::SessionBinding bind(session);
@@ -370,6 +364,26 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
     return s;
 }
 
+namespace {
+
+// What an item told, or why it did not start.
+std::string item_trouble(const InstallSummary::ItemStart& i) {
+    return i.error_key.empty() ? i.error : "\"" + first_line(i.error) + "\" [" + i.error_key + "]";
+}
+
+}  // namespace
+
+void add_item_starts(InstallSummary& s, std::vector<InstallSummary::ItemStart> starts) {
+    for (const auto& i : starts) {
+        if (!s.completed()) break;
+        if (i.started && i.error.empty()) continue;
+        s.outcome = "failed";
+        s.reason = "the Program Manager item \"" + i.title + "\" " + (i.started ? "told an error" : "did not start") +
+                   ": " + item_trouble(i);
+    }
+    s.items_started = std::move(starts);
+}
+
 std::string summary_text(const InstallSummary& s) {
     // The machine's texts in the terminal's UTF-8, control bytes escaped.
     auto shown = [](const std::string& text) { return win16::text::printable_ansi(text); };
@@ -410,6 +424,20 @@ std::string summary_text(const InstallSummary& s) {
     for (const auto& i : s.items) out << "  " << shown(i.group) << ": \"" << shown(i.title) << "\"  " << shown(i.command) << "\n";
     out << "Font manager: " << shown(s.font_manager) << "\n";
     out << "Windows restarts: " << s.restarts << "\n";
+    if (s.items_started) {
+        const auto& starts = *s.items_started;
+        const size_t started = size_t(std::count_if(starts.begin(), starts.end(), [](const auto& i) { return i.started; }));
+        out << "Items started: " << started;
+        if (started != starts.size()) out << " of " << starts.size();
+        out << "\n";
+        for (const auto& i : starts) {
+            out << "  \"" << shown(i.title) << "\": ";
+            if (i.started) out << "started, window \"" << shown(i.window) << "\"";
+            else out << "not started";
+            if (!i.error.empty()) out << (i.started ? "; told " : ": ") << shown(item_trouble(i));
+            out << "\n";
+        }
+    }
     return out.str();
 }
 
@@ -432,7 +460,26 @@ std::string summary_json(const InstallSummary& s) {
             << ", \"title\": " << json_string(s.items[i].title) << ", \"command\": " << json_string(s.items[i].command)
             << "}";
     out << (s.items.empty() ? "" : "\n  ") << "],\n  \"font_manager\": " << json_string(s.font_manager)
-        << ",\n  \"restarts\": " << s.restarts << ",\n  \"dialogs\": [";
+        << ",\n  \"restarts\": " << s.restarts;
+    if (s.items_started) {
+        const auto& starts = *s.items_started;
+        out << ",\n  \"items_started\": [";
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const auto& item = starts[i];
+            out << (i ? "," : "") << "\n    {\"title\": " << json_string(item.title) << ", \"command\": " << json_string(item.command)
+                << ", \"started\": " << (item.started ? "true" : "false") << ", \"window\": " << json_string(item.window);
+            out << ", \"shows\": [";
+            for (size_t j = 0; j < item.shows.size(); ++j) out << (j ? ", " : "") << json_string(item.shows[j]);
+            out << "]";
+            if (!item.error.empty()) {
+                out << ", \"error\": " << json_string(item.error);
+                if (!item.error_key.empty()) out << ", \"error_key\": " << json_string(item.error_key);
+            }
+            out << "}";
+        }
+        out << (starts.empty() ? "" : "\n  ") << "]";
+    }
+    out << ",\n  \"dialogs\": [";
     for (size_t i = 0; i < s.windows.size(); ++i) {
         const ShownWindow& w = s.windows[i];
         out << (i ? "," : "") << "\n    {\"key\": " << json_string(w.key) << ", \"caption\": " << json_string(w.caption);

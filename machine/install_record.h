@@ -83,6 +83,16 @@ struct InstallSummary {
     std::string font_manager;
     int restarts = 0;
     std::vector<ShownWindow> windows;
+    // An item the installation added, started on the machine at rest.
+    struct ItemStart {
+        std::string title, command;
+        bool started = false;            // it came up in a window of its own
+        std::string window;              // that window's caption
+        std::vector<std::string> shows;  // the texts in it
+        std::string error;               // what it told in a message box, or why it did not start
+        std::string error_key;           // the message box, as answers files name it
+    };
+    std::optional<std::vector<ItemStart>> items_started;  // when they were checked
 
     bool completed() const { return outcome == "completed"; }
 };
@@ -95,8 +105,17 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
                                  const std::vector<InstallSummary::Item>& items_before,
                                  const std::optional<std::string>& run_failure);
 
-// The items of every Program Manager group of the machine.
+// The items of every Program Manager group of the machine; the same in the
+// session the calling thread works in; those of `after` not in `before`.
 std::vector<InstallSummary::Item> program_manager_items(win16::Machine& machine);
+std::vector<InstallSummary::Item> program_manager_items_here();
+std::vector<InstallSummary::Item> items_added(const std::vector<InstallSummary::Item>& before,
+                                              const std::vector<InstallSummary::Item>& after);
+
+// The items started on the machine at rest (install --check-items): the
+// summary lists them, and one that did not start, or told an error, fails
+// an installation that had completed.
+void add_item_starts(InstallSummary& summary, std::vector<InstallSummary::ItemStart> starts);
 
 std::string summary_text(const InstallSummary& summary);
 std::string summary_json(const InstallSummary& summary);

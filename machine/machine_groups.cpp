@@ -9,6 +9,10 @@ namespace machine {
 std::vector<ListedGroup> read_machine_groups(win16::Machine& machine) {
     win16::Session session(machine);
     win16::SessionBinding bind(session);
+    return read_session_groups();
+}
+
+std::vector<ListedGroup> read_session_groups() {
     std::vector<ListedGroup> listed;
     char keys[2048];
     GetPrivateProfileString("Groups", nullptr, "", keys, sizeof keys, "PROGMAN.INI");

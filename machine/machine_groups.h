@@ -20,5 +20,7 @@ struct ListedGroup {
 // Reads them through the platform, as Program Manager would, in a boot of
 // its own that changes nothing.
 std::vector<ListedGroup> read_machine_groups(win16::Machine& machine);
+// The same, in the session the calling thread works in.
+std::vector<ListedGroup> read_session_groups();
 
 }  // namespace machine

@@ -8,6 +8,7 @@ namespace machine {
 const std::vector<ProgramFile>& machine_program_files() {
     static const std::vector<ProgramFile> files = {
         {"WINDOWS/PROGMAN.EXE", "PROGMAN", "Program Manager"},
+        {"WINDOWS/WRITE.EXE", "WRITE", "Windows Write"},
     };
     return files;
 }

@@ -7,6 +7,7 @@ void register_builtin_programs() {
     register_font_manager_driver();
     register_font_manager_setup();
     register_viewer_program();
+    register_write_program();
     register_program_manager();
 }
 

@@ -11,6 +11,8 @@ void register_font_manager_driver();
 void register_font_manager_setup();
 // RUZIZEDU, the viewer.
 void register_viewer_program();
+// WRITE, Windows Write: it shows the read-me of an installation.
+void register_write_program();
 // PROGMAN: Program Manager, the shell of SYSTEM.INI and a DDE server.
 void register_program_manager();
 // Registers every program the machine knows. Safe to call more than once.

@@ -39,6 +39,9 @@ public:
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool gave_up() const override { return inner_.gave_up(); }
     bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
+    bool on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) override {
+        return inner_.on_rest(snapshot, input, work_done);
+    }
 
     // Ends the line, if one was printed.
     void finish();

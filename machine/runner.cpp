@@ -9,11 +9,14 @@
 
 #include "machine/answers.h"
 #include "machine/front_end.h"
+#include "machine/item_check.h"
+#include "machine/up_and_waiting.h"
 #include "machine/machine_file.h"
 #include "machine/programs.h"
 #include "machine/progress_line.h"
 #include "machine/screenshots.h"
 #include "machine/script_driver.h"
+#include "machine/start_named.h"
 #include "machine/transcript.h"
 #include "win16/platform.h"
 #include <windows.h>
@@ -108,7 +111,14 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
     AnswerRecorder recorder(*machine.value());
     ScriptDriver script(answers.get(), nullptr);
     FrontEnd* front = options.front_end;
-    win16::Driver& player = front ? front->driver() : static_cast<win16::Driver&>(script);
+    win16::Driver* played = front ? &front->driver() : static_cast<win16::Driver*>(&script);
+    if (options.item_checker) {
+        options.item_checker->set_inner(*played);
+        played = options.item_checker;
+    }
+    std::unique_ptr<UpAndWaiting> up;
+    if (options.up_ends_run) played = (up = std::make_unique<UpAndWaiting>(*played)).get();
+    win16::Driver& player = *played;
     std::unique_ptr<ScreenshotDriver> shots;
     if (!options.shots_dir.empty()) shots = std::make_unique<ScreenshotDriver>(player, options.shots_dir);
     if (shots && shots->failure()) return win16::make_error(*shots->failure());
@@ -130,6 +140,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         session->set_simulated_time(!options.real_time && !front);
         session->set_driver(&driver);
         script.set_session(session.get());
+        if (options.item_checker) options.item_checker->set_session(session.get());
         if (shots) shots->set_session(session.get());
         if (progress) progress->set_session(session.get());
         if (transcript) session->add_observer(transcript.get());
@@ -143,8 +154,7 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         if (!missing.empty()) note(0, "not started at boot (unknown to the platform): " + missing);
         if (!program_started) {
             program_started = true;
-            std::string command = options.program + (options.arguments.empty() ? "" : " " + options.arguments);
-            auto started = session->start_program_file(command);
+            auto started = start_named(*session, options.program, options.arguments);
             if (!started) {
                 if (front) front->run_ended(false, started.error().message);
                 return started.error();
@@ -160,12 +170,14 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
             result = {win16::Session::End::limit,
                       "Windows restarted " + std::to_string(kMaxRestarts) + " times and the run has not ended"};
         }
-        if (result.end == win16::Session::End::stuck || result.end == win16::Session::End::limit) {
+        if (result.end == win16::Session::End::stuck && up && up->up()) {
+            report.up = *up->up();
+        } else if (result.end == win16::Session::End::stuck || result.end == win16::Session::End::limit) {
             report.ok = false;
             report.message = script.error() ? *script.error() : result.message;
         }
         if (shots) shots->final_shot();
-        note(end_time, report.ok ? "run ended" : "run failed: " + report.message);
+        note(end_time, !report.ok ? "run failed: " + report.message : report.up.empty() ? "run ended" : "run ended: " + report.up);
         if (front) front->run_ended(report.ok, report.message);
         break;
     }

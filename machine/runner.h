@@ -19,6 +19,7 @@ class Observer;
 namespace machine {
 
 class FrontEnd;
+class ItemChecker;
 
 struct RunOptions {
     std::string machine_dir;
@@ -40,12 +41,22 @@ struct RunOptions {
     // A person plays the run through this (in real time) instead of the
     // script driver.
     FrontEnd* front_end = nullptr;
+    // Starts the installation's Program Manager items on the machine at
+    // rest, after the run's work (install --check-items).
+    ItemChecker* item_checker = nullptr;
+    // A program that comes up in its own window and waits there for its
+    // user, nothing left to answer, ends the run as a success (lvsetup run
+    // of the viewer, say); otherwise that is a run that can go no further.
+    bool up_ends_run = true;
 };
 
 struct RunReport {
     bool ok = true;          // the program ran to its end
     std::string message;     // why not
     int sessions = 0;        // boots of Windows (restarts + 1)
+    // The program up in its window, waiting for its user, when the run
+    // ended so: 'RUZIZEDU is up in its window "Lumivex - WELCOME.LVD"'.
+    std::string up;
 };
 
 win16::Result<RunReport> run_on_machine(const RunOptions& options);

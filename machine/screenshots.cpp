@@ -60,7 +60,26 @@ void ScreenshotDriver::shoot_new_windows(const win16::Snapshot& snapshot, bool s
 
 bool ScreenshotDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) {
     shoot_new_windows(snapshot, true);
+    // A program started on the machine at rest: its window, as it came up.
+    if (rested_ && !snapshot.windows.empty()) {
+        const win16::WindowView& w = snapshot.windows.front();
+        if (!w.is_dialog && !w.is_message_box && rest_windows_.insert(w.hwnd).second)
+            take(w.program + "-" + std::to_string(program_windows_[w.program]++));
+    }
     return inner_.on_idle(snapshot, input);
+}
+
+bool ScreenshotDriver::on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) {
+    if (work_done)
+        for (const auto& w : snapshot.windows) rest_windows_.insert(w.hwnd);
+    if (inner_.on_rest(snapshot, input, work_done)) {
+        rested_ |= work_done;
+        return true;
+    }
+    // The session ends now: its windows go with it.
+    take("end");
+    end_taken_ = true;
+    return false;
 }
 
 void ScreenshotDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) {
@@ -70,6 +89,8 @@ void ScreenshotDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput
     if (inner_.wants_polls()) inner_.on_poll(snapshot, input);
 }
 
-void ScreenshotDriver::final_shot() { take("end"); }
+void ScreenshotDriver::final_shot() {
+    if (!end_taken_) take("end");
+}
 
 }  // namespace machine

@@ -1,9 +1,13 @@
 // Screenshots of a run: one each time a dialog or message box appears (taken
 // when the session next waits for the user, so the window has painted), and
-// one when the run ends. Named so that they sort in order.
+// one when the run ends: of the machine at rest, its shell's windows there,
+// when it ended so. The programs started on the machine at rest (the
+// installation's items, checked) have their windows taken too. Named so
+// that they sort in order.
 #pragma once
 
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -29,6 +33,8 @@ public:
     bool gave_up() const override { return inner_.gave_up(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
+    bool on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) override;
+    // The end's picture, unless the machine at rest gave it already.
     void final_shot();
     int shots() const { return count_; }
     // Why the directory could not be made or a picture not written, if so.
@@ -43,6 +49,12 @@ private:
     std::string directory_;
     win16::Session* session_ = nullptr;
     std::set<std::tuple<HWND, std::string, int>> seen_;
+    // Once the machine has been at rest: the windows it had then, and those
+    // of the programs started on it since, taken.
+    bool rested_ = false;
+    std::set<HWND> rest_windows_;
+    std::map<std::string, int> program_windows_;  // windows taken, by program
+    bool end_taken_ = false;
     int count_ = 0;
     std::optional<std::string> failure_;
 };

@@ -237,12 +237,21 @@ LRESULT progman_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 // Where PROGMAN.INI keeps the window: "left top right bottom show".
-RECT window_place() {
+struct WindowPlace {
+    RECT rect;
+    int16_t show;
+};
+
+WindowPlace window_place() {
     char text[64];
     GetPrivateProfileString("Settings", "Window", "60 28 565 388 1", text, sizeof text, "PROGMAN.INI");
-    int l = 60, t = 28, r = 565, b = 388;
-    if (std::sscanf(text, "%d %d %d %d", &l, &t, &r, &b) != 4 || r <= l || b <= t) l = 60, t = 28, r = 565, b = 388;
-    return RECT{INT16(l), INT16(t), INT16(r), INT16(b)};
+    int l = 60, t = 28, r = 565, b = 388, show = SW_SHOWNORMAL;
+    const int read = std::sscanf(text, "%d %d %d %d %d", &l, &t, &r, &b, &show);
+    if (read < 4 || r <= l || b <= t) l = 60, t = 28, r = 565, b = 388;
+    // Normal, minimized or maximized, as it was left; nothing that hides it.
+    if (read < 5 || (show != SW_SHOWNORMAL && show != SW_SHOWMINIMIZED && show != SW_SHOWMAXIMIZED))
+        show = SW_SHOWNORMAL;
+    return {RECT{INT16(l), INT16(t), INT16(r), INT16(b)}, int16_t(show)};
 }
 
 int16_t progman_main(uint16_t instance, uint16_t previous, char*, int16_t show) {
@@ -264,11 +273,15 @@ int16_t progman_main(uint16_t instance, uint16_t previous, char*, int16_t show) 
     wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kClass;
     RegisterClass(&wc);
-    const RECT place = window_place();
-    HWND hwnd = CreateWindow(kClass, "Program Manager", WS_OVERLAPPEDWINDOW, place.left, place.top,
-                             INT16(place.right - place.left), INT16(place.bottom - place.top), 0, 0, instance, nullptr);
+    const WindowPlace place = window_place();
+    const RECT& r = place.rect;
+    HWND hwnd = CreateWindow(kClass, "Program Manager", WS_OVERLAPPEDWINDOW, r.left, r.top, INT16(r.right - r.left),
+                             INT16(r.bottom - r.top), 0, 0, instance, nullptr);
     if (!hwnd) return 1;
-    ShowWindow(hwnd, show);
+    // Started as usual (the shell, an icon's double-click), it comes up as
+    // PROGMAN.INI says it was left; a start that asks for less (minimized,
+    // say) has its way.
+    ShowWindow(hwnd, show == SW_SHOWNORMAL ? place.show : show);
     UpdateWindow(hwnd);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <png.h>
+
 namespace installtest {
 namespace {
 
@@ -81,6 +83,35 @@ InstallRun Install::install(const std::string& answers, const std::string& media
     r.err = slurp(err);
     r.report = slurp(report);
     return r;
+}
+
+InstallRun Install::run(const std::string& args) {
+    fs::path out = dir_.path() / "run-out.txt";
+    fs::path err = dir_.path() / "run-err.txt";
+    std::string command = lvsetup() + " run --machine " + quoted(machine_.string()) + " --unattended " + args + " >" +
+                          quoted(out.string()) + " 2>" + quoted(err.string());
+    int status = std::system(command.c_str());
+    InstallRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+Picture read_png(const fs::path& file) {
+    const std::string bytes = slurp(file);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+    picture.width = image.width;
+    picture.height = image.height;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        picture.pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    return picture;
 }
 
 fs::path Install::host(const std::string& dos_path) const {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/temp_machine.h"
 
@@ -26,6 +27,9 @@ public:
     // distribution, or a directory) with the answers file `answers` (its
     // text; empty: none) and more arguments.
     InstallRun install(const std::string& answers, const std::string& media = "floppy", const std::string& more = "");
+    // lvsetup run on the machine, unattended, with these arguments (options
+    // and the program); `report` stays empty.
+    InstallRun run(const std::string& args);
     // lvsetup machine new with these arguments, before the first install.
     void make_machine(const std::string& args = "");
     // Sets a key of machine.ini (adding the section when it is missing).
@@ -44,6 +48,14 @@ public:
     lvtest::TempDir dir_;
     fs::path machine_;
 };
+
+// A screenshot's pixels, 0xRRGGBB row by row; empty when it cannot be read.
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(unsigned x, unsigned y) const { return pixels[size_t(y) * width + x]; }
+};
+Picture read_png(const fs::path& file);
 
 // The bytes of a built file below the build directory.
 std::string built_bytes(const std::string& relative);

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "machine/answers.h"
 #include "machine/install_record.h"
+#include "machine/item_check.h"
 #include "machine/machine_file.h"
 #include "machine/media.h"
 #include "machine/new_machine.h"
@@ -42,6 +43,12 @@ restart to its end. Options:
   --transcript FILE  write the transcript to FILE ('-': standard output)
   --shots DIR        a PNG screenshot of every dialog and of the end in DIR
   --report FILE      write what the installation did as JSON to FILE
+  --check-items      once the machine is at rest after the installation (and
+                     its restarts), start each Program Manager item it added
+                     as a double-click starts it, and tell whether its
+                     program started and what window it showed; one that
+                     does not start or shows an error (a message box) fails
+                     the installation
   --real-time        let the clock follow the wall clock
   --time-limit SEC   stop a run whose clock passes SEC seconds (default 14400,
                      at most 604800)
@@ -53,7 +60,8 @@ restart to its end. Options:
                      the page needs
 At the end a summary goes to standard output: the target directory, the
 files installed per directory, the profile entries written, the Program
-Manager items added, the font manager's outcome and the Windows restarts.
+Manager items added, the font manager's outcome and the Windows restarts
+(and, with --check-items, the items started).
 Exit status: 0 when the installation completed, 1 when it failed or was
 cancelled (the summary's first line says which, and where), 2 for a usage
 error.
@@ -70,6 +78,7 @@ int install_command(const Args& args) {
     RunChoices choices;
     machine::RunOptions& options = choices.options;
     std::string media_dir, report_file, layout_name;
+    bool check_items = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string v;
         const std::string& a = args[i];
@@ -83,6 +92,7 @@ int install_command(const Args& args) {
         if (take_option(args, i, "--media", v)) media_dir = v;
         else if (take_option(args, i, "--layout", v)) layout_name = v;
         else if (take_option(args, i, "--report", v)) report_file = v;
+        else if (a == "--check-items") check_items = true;
         else return usage_error("unknown argument " + a, "install");
     }
     if (int bad = check_run_choices(choices, "install")) return bad;
@@ -160,6 +170,11 @@ int install_command(const Args& args) {
     }
 
     machine::InstallRecorder recorder;
+    std::optional<machine::ItemChecker> checker;
+    if (check_items) options.item_checker = &checker.emplace(items_before);
+    // The setup program's run ends with it: a window left waiting is no
+    // success of an installation.
+    options.up_ends_run = false;
     options.program = command.value();
     options.observers.push_back(&recorder);
     // The live progress goes to a terminal only.
@@ -194,6 +209,7 @@ int install_command(const Args& args) {
         }
         machine::InstallSummary summary =
             machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
+        if (checker) machine::add_item_starts(summary, checker->starts());
         std::fputs(machine::summary_text(summary).c_str(), stdout);
         std::fflush(stdout);
         if (!report_file.empty()) {

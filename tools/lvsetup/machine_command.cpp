@@ -16,8 +16,8 @@ const char* const kMachineHelp = R"(usage: lvsetup machine new DIR [options]
 
 'new' creates a fresh machine directory DIR: a 486 with 8 MB running
 Windows 3.1 on MS-DOS 5, with drive C: (DIR/drive_c, holding WINDOWS with
-WIN.INI, SYSTEM.INI, PROGMAN.INI, PROGMAN.EXE and SYSTEM, and TEMP) and a
-1.44 MB floppy drive A: with no disk in it. Options:
+WIN.INI, SYSTEM.INI, PROGMAN.INI, PROGMAN.EXE, WRITE.EXE and SYSTEM, and
+TEMP) and a 1.44 MB floppy drive A: with no disk in it. Options:
   --cpu 286|386|486        the processor (default 486)
   --memory KB              memory in kilobytes, 640 to 65536 (default 8192)
   --screen WxH             screen size, 320x200 to 4096x4096 (default 640x480)

@@ -13,7 +13,11 @@ const char* const kRunHelp = R"(usage: lvsetup run --machine DIR [options] PROGR
 
 Boots the machine in DIR and runs PROGRAM (a program the platform knows, by
 its module name or its file name, for example LVDEMO) until it ends, through
-Windows restarts. The user is played by a driver:
+Windows restarts. PROGRAM may be a document (C:\LUMIVEX\SAMPLES\WELCOME.LVD):
+it is opened as File Manager opens it, by the program that WIN.INI
+[Extensions] associates with its extension. A program that comes up in its
+own window and waits there for its user, with nothing left to answer, has
+started as it should: the run ends there. The user is played by a driver:
   --answers FILE     answer dialogs and message boxes from FILE (an answers
                      file); a dialog the file does not answer takes its
                      default button, and the transcript says so
@@ -31,9 +35,11 @@ Windows restarts. The user is played by a driver:
                      serves the screen, the drives and the transcript at the
                      printed address (loopback unless ADDR is given; port 0
                      picks a free one), whose token the page needs
-Exit status: 0 when the program ran to its end, 1 when the run failed (a
-session that could make no progress, an answers file that does not fit, an
-output that could not be written in full), 2 for a usage error.
+Exit status: 0 when the program ran to its end (or is up in its window,
+waiting for its user), 1 when the run failed (a session that could make no
+progress, an answers file that does not fit, a document no program is
+associated with, an output that could not be written in full), 2 for a
+usage error.
 )";
 
 }  // namespace
@@ -69,6 +75,7 @@ int run_command(const Args& args) {
     // The outcome is told before the page lingers.
     const std::string failure = !report ? report.error().message : !report->ok ? report->message : "";
     if (!failure.empty()) std::fprintf(stderr, "lvsetup: %s\n", failure.c_str());
+    if (failure.empty() && !report->up.empty()) std::printf("%s, waiting for its user\n", report->up.c_str());
     std::fflush(stderr);
     if (live) finish_live_screen(*live);
     return failure.empty() ? 0 : 1;

@@ -281,6 +281,20 @@ bool Scheduler::only_residents_left() {
     });
 }
 
+void Scheduler::settle_residents() {
+    // A shell that never stops posting to itself must not hold the run.
+    constexpr int kMostTurns = 10000;
+    for (int turn = 0; turn < kMostTurns; ++turn) {
+        reap_finished();
+        if (exit_requested_ || !only_residents_left()) return;
+        bool only_yielding = false;
+        Task* t = pick_runnable(only_yielding);
+        if (!t || only_yielding) return;
+        last_run_ = t->id;
+        pass_baton(0, t->id);
+    }
+}
+
 bool Scheduler::any_finished() const {
     return std::any_of(tasks_.begin(), tasks_.end(),
                        [](const std::unique_ptr<Task>& t) { return t->state == Task::State::finished; });
@@ -335,6 +349,9 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             return out;
         }
         if (only_residents_left()) {
+            settle_residents();
+            if (exit_requested_ || !only_residents_left()) continue;
+            if (hooks_.at_rest(true)) continue;
             terminate_all();
             reap_finished();
             return {RunEnd::finished, ""};
@@ -372,6 +389,7 @@ RunOutcome Scheduler::run(uint64_t time_limit_ms) {
             }
         }
         std::string why = "the session can make no progress: " + hooks_.describe_waiting();
+        if (hooks_.at_rest(false)) continue;
         terminate_all();
         reap_finished();
         return {RunEnd::stuck, why};

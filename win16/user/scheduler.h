@@ -127,6 +127,10 @@ private:
     void reap_finished();
     void terminate_all();
     bool only_residents_left();
+    // The session's work is done: the programs that stay (the shell) do
+    // what they have in hand, their windows made and painted, without input
+    // and without time passing.
+    void settle_residents();
 
     Session& session_;
     TaskHooks& hooks_;

@@ -92,6 +92,8 @@ WindowView view_of(HWND hwnd) {
     WindowView v;
     v.hwnd = hwnd;
     v.program = module_of_task(w.task);
+    const Task* owner = state().scheduler.find(w.task);
+    v.resident = owner && owner->resident;
     v.class_name = class_name_of(w);
     v.caption = w.text;
     v.enabled = !(w.style & WS_DISABLED);

@@ -22,6 +22,10 @@ public:
     virtual void task_gone(Task& task) = 0;
     virtual LRESULT deliver_sent(SentMessage& message) = 0;
     virtual bool idle() = 0;  // true when the driver gave input
+    // Nothing happens without the user: the session's work is done and what
+    // stays has settled (`work_done`), or the work waits for input. True when
+    // the driver gave the session more to do (a program started, input).
+    virtual bool at_rest(bool work_done) = 0;
     virtual bool driver_gave_up() = 0;
     // Real time only: the driver waits for a person, at most `timeout_ms`;
     // false when it does not wait.

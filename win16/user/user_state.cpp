@@ -93,6 +93,13 @@ bool UserState::idle() {
     return session.driver->on_idle(snap, input);
 }
 
+bool UserState::at_rest(bool work_done) {
+    if (!session.driver) return false;
+    Snapshot snap = make_snapshot();
+    InputActions input;
+    return session.driver->on_rest(snap, input, work_done);
+}
+
 bool UserState::driver_gave_up() { return session.driver && session.driver->gave_up(); }
 bool UserState::wait_for_input(uint64_t timeout_ms) {
     return session.driver && session.driver->wait_for_input(timeout_ms);

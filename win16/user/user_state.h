@@ -85,6 +85,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
     void task_gone(Task& task) override;
     LRESULT deliver_sent(SentMessage& message) override;
     bool idle() override;
+    bool at_rest(bool work_done) override;
     bool driver_gave_up() override;
     bool wait_for_input(uint64_t timeout_ms) override;
     void poll() override;

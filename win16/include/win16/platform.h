@@ -157,8 +157,9 @@ public:
         std::string message;  // why it stopped, for stuck and limit
     };
     // Runs the tasks on the calling thread until only resident programs are
-    // left, Windows exits or restarts, nothing can make progress, or the
-    // session's clock passes `time_limit_ms`.
+    // left and at rest (the driver's on_rest gave nothing more to do),
+    // Windows exits or restarts, nothing can make progress, or the session's
+    // clock passes `time_limit_ms`.
     RunResult run(uint64_t time_limit_ms = 24ull * 3600 * 1000);
 
     void set_driver(Driver* driver);

@@ -33,6 +33,7 @@ struct ControlView {
 struct WindowView {
     HWND hwnd = 0;
     std::string program;     // module name of the task that owns it
+    bool resident = false;   // that task is the shell or a program of the boot
     std::string class_name;
     std::string caption;
     bool is_dialog = false;
@@ -117,6 +118,19 @@ public:
     virtual void on_poll(const Snapshot& snapshot, UserInput& input) {
         (void)snapshot;
         (void)input;
+    }
+    // Nothing more happens without the user: the session's work is done
+    // (`work_done`: only the shell and the programs of the boot are left,
+    // and these have settled), or what is left of it waits for input that
+    // the driver did not give and no timer is due. The machine at rest, its
+    // windows all there: the last moment before the session ends. True when
+    // the driver gave the session more to do (input, or a program it
+    // started), and the session goes on; false (the default) ends it.
+    virtual bool on_rest(const Snapshot& snapshot, UserInput& input, bool work_done) {
+        (void)snapshot;
+        (void)input;
+        (void)work_done;
+        return false;
     }
 };
 
