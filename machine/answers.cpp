@@ -24,6 +24,15 @@ std::string upper(std::string s) {
     return s;
 }
 
+// A number or a name may be followed by a comment: " ; Sample documents".
+std::string without_comment(const std::string& value) {
+    size_t at = value.find(';');
+    if (at == std::string::npos || at == 0 || (value[at - 1] != ' ' && value[at - 1] != '\t')) return value;
+    std::string kept = value.substr(0, at);
+    while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.pop_back();
+    return kept;
+}
+
 }  // namespace
 
 bool parse_result(const std::string& text, ResultTarget& out) {
@@ -44,6 +53,14 @@ bool parse_result(const std::string& text, ResultTarget& out) {
         return true;
     }
     return false;
+}
+
+std::vector<const StandingAnswer*> AnswersFile::standing_for(const win16::WindowView& w, const std::string& key,
+                                                             const win16::Machine& machine) const {
+    std::vector<const StandingAnswer*> found;
+    for (const auto& s : standing)
+        if (s.key == key && (!s.matches || s.matches(w, machine))) found.push_back(&s);
+    return found;
 }
 
 const Answer* AnswersFile::find(const std::string& key, int occurrence) const {
@@ -70,12 +87,13 @@ win16::Result<AnswersFile> parse_answers(const std::string& text, const std::str
             std::string key = upper(e.key);
             AnswerAction act;
             act.line = e.line;
+            const std::string value = key.rfind("EDIT", 0) == 0 ? e.value : without_comment(e.value);
             if (key == "RESULT") {
                 ResultTarget t;
-                if (!parse_result(e.value, t))
+                if (!parse_result(value, t))
                     return doc->error_at(e.line, "Result is a button id or OK, Cancel, Yes, No, Abort, Retry, "
                                                  "Ignore, Enter, Escape or Close");
-                a.result = e.value;
+                a.result = value;
                 a.result_line = e.line;
                 continue;
             }
@@ -83,12 +101,12 @@ win16::Result<AnswersFile> parse_answers(const std::string& text, const std::str
             std::string kind = key.substr(0, dot);
             std::string arg = dot == std::string::npos ? "" : e.key.substr(dot + 1);
             if (kind == "DISK") {
-                if (arg.size() != 1 || !std::isalpha((unsigned char)arg[0]) || !parse_int(e.value, act.value) || act.value < 0)
+                if (arg.size() != 1 || !std::isalpha((unsigned char)arg[0]) || !parse_int(value, act.value) || act.value < 0)
                     return doc->error_at(e.line, "Disk.X=N puts disk N (from 1, 0 for none) into drive X:");
                 act.kind = AnswerAction::Kind::disk;
                 act.drive = char(std::toupper((unsigned char)arg[0]));
             } else if (kind == "CHECK") {
-                if (!parse_int(arg, act.id) || !parse_int(e.value, act.value) || act.value < 0 || act.value > 2)
+                if (!parse_int(arg, act.id) || !parse_int(value, act.value) || act.value < 0 || act.value > 2)
                     return doc->error_at(e.line, "Check.ID=0, 1 or 2 sets a check box or radio button");
                 act.kind = AnswerAction::Kind::check;
             } else if (kind == "EDIT") {

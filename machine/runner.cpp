@@ -14,6 +14,7 @@
 #include "machine/machine_file.h"
 #include "machine/programs.h"
 #include "machine/progress_line.h"
+#include "text/printable.h"
 #include "machine/screenshots.h"
 #include "machine/script_driver.h"
 #include "machine/start_named.h"
@@ -93,6 +94,10 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         auto read = read_answers(options.answers_file);
         if (!read) return read.error();
         answers = std::make_unique<AnswersFile>(std::move(read.value()));
+    }
+    if (!options.standing_answers.empty()) {
+        if (!answers) answers = std::make_unique<AnswersFile>();
+        answers->standing = options.standing_answers;
     }
     if (!options.record_file.empty())
         if (auto err = output_place_error(options.record_file)) return *err;
@@ -182,6 +187,9 @@ win16::Result<RunReport> run_on_machine(const RunOptions& options) {
         break;
     }
     if (progress) progress->finish();
+    for (const Answer* a : script.unused())
+        report.unused_answers.push_back(answers->file + ":" + std::to_string(a->line) + ": [" +
+                                        win16::text::printable(a->section) + "] answered no window");
     // Nothing asked for may be lost without a word.
     if (!options.record_file.empty()) {
         auto written = recorder.write(options.record_file);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/answers.h"
 #include "machine/progress_line.h"
 #include "win16/result.h"
 
@@ -26,6 +27,9 @@ struct RunOptions {
     std::string program;  // a module name or a DOS path of a program file
     std::string arguments;
     std::string answers_file;     // answer dialogs from this file
+    // Answers given by the command's options (a silent install's --name,
+    // --dir, ...): they hold for every occurrence and win over the file's.
+    std::vector<StandingAnswer> standing_answers;
     bool unattended = false;      // take every dialog's default button
     std::string record_file;      // write the answers given in this run
     std::string transcript_file;  // "-" for standard output
@@ -53,6 +57,9 @@ struct RunOptions {
 struct RunReport {
     bool ok = true;          // the program ran to its end
     std::string message;     // why not
+    // The answers file's sections that no window took, each with its file
+    // and line: "answers.ini:12: [DAZEVU.5-0] answered no window".
+    std::vector<std::string> unused_answers;
     int sessions = 0;        // boots of Windows (restarts + 1)
     // The program up in its window, waiting for its user, when the run
     // ended so: 'RUZIZEDU is up in its window "Lumivex - WELCOME.LVD"'.

@@ -29,10 +29,51 @@ std::string answer_key(const win16::WindowView& w) {
 
 ScriptDriver::ScriptDriver(const AnswersFile* answers, win16::Session* session) : answers_(answers), session_(session) {}
 
-bool ScriptDriver::fail(int line, const std::string& message) {
-    error_ = (answers_ ? answers_->file : std::string("answers")) + ":" + std::to_string(line) + ": " + message;
+bool ScriptDriver::fail(int line, const std::string& message, const std::string& origin) {
+    if (!origin.empty()) error_ = origin + ": " + message;
+    else error_ = (answers_ ? answers_->file : std::string("answers")) + ":" + std::to_string(line) + ": " + message;
     return false;
 }
+
+std::vector<const Answer*> ScriptDriver::unused() const {
+    std::vector<const Answer*> out;
+    if (!answers_) return out;
+    for (const Answer& a : answers_->answers)
+        if (!used_.count(&a)) out.push_back(&a);
+    return out;
+}
+
+namespace {
+
+// The file's answer for a window with the options' answers over it: an
+// option's action takes the place of the file's for the same control (or
+// drive), and its button wins.
+Answer with_standing(const Answer* file_answer, const std::vector<const StandingAnswer*>& standing, const std::string& key,
+                     int occurrence) {
+    Answer merged;
+    if (file_answer) merged = *file_answer;
+    else {
+        merged.key = key;
+        merged.occurrence = occurrence;
+        merged.section = key + "-" + std::to_string(occurrence);
+    }
+    for (const StandingAnswer* s : standing) {
+        for (const AnswerAction& act : s->actions) {
+            std::erase_if(merged.actions, [&](const AnswerAction& had) {
+                return had.kind == act.kind && (act.kind == AnswerAction::Kind::disk ? had.drive == act.drive : had.id == act.id);
+            });
+            merged.actions.push_back(act);
+        }
+        if (!s->result.empty()) {
+            merged.result = s->result;
+            merged.result_line = 0;
+            merged.result_origin = s->origin;
+        }
+    }
+    return merged;
+}
+
+}  // namespace
 
 namespace {
 
@@ -116,6 +157,13 @@ bool ScriptDriver::on_idle(const win16::Snapshot& snapshot, win16::UserInput& in
                  std::to_string(kMaxOccurrences) + " times; giving up";
         return false;
     }
+    std::vector<const StandingAnswer*> standing;
+    if (answers_ && session_ && times == 1) standing = answers_->standing_for(*w, key, session_->machine());
+    if (a) used_.insert(a);
+    if (!standing.empty()) {
+        Answer merged = with_standing(a, standing, key, w->occurrence);
+        return play(*w, merged, input, key, false);
+    }
     if (!a) return press_default(*w, input, key);
     return play(*w, *a, input, key, false);
 }
@@ -130,21 +178,22 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
     for (const AnswerAction& act : a->actions) {
         if (act.kind == AnswerAction::Kind::disk) {
             if (!input.insert_disk(act.drive, act.value - 1))
-                return fail(act.line, std::string("drive ") + act.drive + ": has no disk " + std::to_string(act.value));
+                return fail(act.line, std::string("drive ") + act.drive + ": has no disk " + std::to_string(act.value), act.origin);
             continue;
         }
         const win16::ControlView* c = w->control(act.id);
         if (!c)
             return fail(act.line, "[" + printable(a->section) + "] \"" + printable(w->caption) + "\" has no control " +
-                                      std::to_string(act.id));
+                                      std::to_string(act.id), act.origin);
         if (act.kind == AnswerAction::Kind::check) {
-            if (c->check < 0) return fail(act.line, "control " + std::to_string(act.id) + " is no check box or radio button");
+            if (c->check < 0)
+                return fail(act.line, "control " + std::to_string(act.id) + " is no check box or radio button", act.origin);
             if (c->check != act.value && !input.click(c->hwnd))
-                return fail(act.line, "control " + std::to_string(act.id) + " cannot be clicked now");
+                return fail(act.line, "control " + std::to_string(act.id) + " cannot be clicked now", act.origin);
         } else if (c->class_name != "edit") {
-            return fail(act.line, "control " + std::to_string(act.id) + " (" + c->kind + ") is no edit field");
+            return fail(act.line, "control " + std::to_string(act.id) + " (" + c->kind + ") is no edit field", act.origin);
         } else if (!input.type_text(c->hwnd, act.text)) {
-            return fail(act.line, "control " + std::to_string(act.id) + " takes no typing now");
+            return fail(act.line, "control " + std::to_string(act.id) + " takes no typing now", act.origin);
         }
     }
     if (a->result.empty()) return modeless ? true : press_default(*w, input, key);
@@ -155,10 +204,13 @@ bool ScriptDriver::play(const win16::WindowView& window, const Answer& answer, w
     if (target.key == "CLOSE") return input.close(w->hwnd);
     const win16::ControlView* button = w->control(target.id);
     if (!button)
-        return fail(a->result_line, "[" + printable(a->section) + "] \"" + printable(w->caption) + "\" has no button " + printable(a->result));
+        return fail(a->result_line, "[" + printable(a->section) + "] \"" + printable(w->caption) + "\" has no button " + printable(a->result),
+                    a->result_origin);
     if (!can_be_pressed(*button))
-        return fail(a->result_line, "control " + printable(a->result) + " (" + button->kind + ") is no button to press");
-    if (!input.click(button->hwnd)) return fail(a->result_line, "button " + printable(a->result) + " cannot be pressed now");
+        return fail(a->result_line, "control " + printable(a->result) + " (" + button->kind + ") is no button to press",
+                    a->result_origin);
+    if (!input.click(button->hwnd))
+        return fail(a->result_line, "button " + printable(a->result) + " cannot be pressed now", a->result_origin);
     return true;
 }
 
@@ -178,10 +230,27 @@ void ScriptDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput& in
         std::string key = answer_key(w);
         const Answer* a = answers_->find(key, w.occurrence);
         if (!a || !played_.insert({w.hwnd, key, w.occurrence}).second) continue;
+        used_.insert(a);
         play(w, *a, input, key, true);
         return;
     }
 }
+
+namespace {
+
+// " ; Sample documents": what a control says, its mnemonic's & left out,
+// after a value that an answers file reads up to the comment.
+std::string comment_naming(const win16::ControlView& c) {
+    std::string text;
+    for (size_t i = 0; i < c.text.size(); ++i) {
+        if (c.text[i] == '&' && i + 1 < c.text.size() && c.text[i + 1] != '&') continue;
+        if (c.text[i] == '\r' || c.text[i] == '\n') break;
+        text += c.text[i];
+    }
+    return text.empty() ? "" : " ; " + text;
+}
+
+}  // namespace
 
 AnswerRecorder::AnswerRecorder(win16::Machine& machine) : machine_(machine) {
     out_ << "; Answers recorded by lvsetup. Each section answers one dialog or message box.\r\n";
@@ -200,18 +269,27 @@ void AnswerRecorder::on_event(const win16::Event& e) {
     if (box) out_ << "; " << w.message_text.substr(0, w.message_text.find('\n')) << "\r\n";
     for (auto& [letter, disk] : disks_) {
         int now = machine_.inserted_disk(letter);
-        if (now != disk) out_ << "Disk." << letter << "=" << now + 1 << "\r\n";
+        if (now != disk) {
+            out_ << "Disk." << letter << "=" << now + 1;
+            for (const auto& d : machine_.spec().drives)
+                if (d.letter == letter && now >= 0 && size_t(now) < d.disks.size() && !d.disks[size_t(now)].label.empty())
+                    out_ << " ; " << d.disks[size_t(now)].label;
+            out_ << "\r\n";
+        }
         disk = now;
     }
     if (dialog) {
         for (const auto& c : w.controls) {
             // The dialog is hidden by now: what counts is the control's own style.
             if (!(c.style & WS_VISIBLE) || !c.enabled) continue;
-            if (c.check >= 0) out_ << "Check." << c.id << "=" << c.check << "\r\n";
+            if (c.check >= 0) out_ << "Check." << c.id << "=" << c.check << comment_naming(c) << "\r\n";
             if (c.kind == "edit") out_ << "Edit." << c.id << "=" << c.text << "\r\n";
         }
     }
-    out_ << "Result=" << (box ? e.result : e.command) << "\r\n";
+    const int result = box ? e.result : e.command;
+    out_ << "Result=" << result;
+    if (const win16::ControlView* button = dialog ? w.control(result) : nullptr) out_ << comment_naming(*button);
+    out_ << "\r\n";
 }
 
 win16::Result<void> AnswerRecorder::write(const std::string& path) const {

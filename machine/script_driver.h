@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "machine/answers.h"
 #include "win16/platform.h"
@@ -49,9 +50,11 @@ public:
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     // Why the driver gave up, when it did.
     const std::optional<std::string>& error() const { return error_; }
+    // The answers file's sections that no window of the run took.
+    std::vector<const Answer*> unused() const;
 
 private:
-    bool fail(int line, const std::string& message);
+    bool fail(int line, const std::string& message, const std::string& origin = "");
     bool press_default(const win16::WindowView& w, win16::UserInput& input, const std::string& key);
     void insert_named_disk(const win16::WindowView& w, win16::UserInput& input);
     // Carries out an answer in its window.
@@ -68,6 +71,7 @@ private:
     const AnswersFile* answers_;
     win16::Session* session_;
     std::map<std::tuple<HWND, std::string, int>, int> answered_;
+    std::set<const Answer*> used_;  // across every boot
     std::optional<std::string> error_;
 };
 

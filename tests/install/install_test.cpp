@@ -137,7 +137,7 @@ class InstallCancelled : public Install, public ::testing::WithParamInterface<Ca
 TEST_P(InstallCancelled, EndsWhereTheUserCancelledKeepingWhatWasDone) {
     std::string answers = GetParam().answers;
     InstallRun r = install(answers.find("DAZEVUV.5-0") == std::string::npos ? kName + answers : answers);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 3) << r.out;  // cancelled by the user
     EXPECT_TRUE(has(r.out, "Installation cancelled: cancelled at")) << r.out;
     EXPECT_TRUE(has(r.out, GetParam().where)) << r.out;
     EXPECT_TRUE(has(r.err, "installation cancelled"));
@@ -241,7 +241,7 @@ TEST_F(Install, AReinstallStoppedMidViewerLeavesTheOldViewerWhole) {
     const std::string other = "[DAZEVUV.5-0]\nEdit.8=Grace Hopper\nEdit.13=Navy\nResult=OK\n";
     for (const char* stop : {"Result=Cancel", "Disk.A=0"}) {
         InstallRun r = install(other + "[DAZEVUV.7-0]\n" + stop + "\n");
-        EXPECT_EQ(r.status, 1) << stop << r.out;
+        EXPECT_EQ(r.status, std::string(stop) == "Result=Cancel" ? 3 : 1) << stop << r.out;
         EXPECT_TRUE(has(r.report, "RUZIZEDU.EX")) << stop << r.out;  // it was being copied
         EXPECT_TRUE(read("C:\\LUMIVEX\\RUZIZEDU.EXE") == installed) << stop;
         EXPECT_FALSE(exists("C:\\LUMIVEX\\~KLNEW.$$$")) << stop;
@@ -367,7 +367,7 @@ TEST_F(Install, DiskMarkersAreReadAsTheMachineReadsThemAndNoFurther) {
     fs::remove(media / "DISK1" / "DISK1");
     fs::create_symlink("/dev/zero", media / "DISK1" / "DISK1");
     InstallRun r = install("[DAZEVUV.9-0]\nResult=Cancel\n", media.string());
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;  // the licence declined
     std::ifstream in(machine_ / "machine.ini");
     std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(ini.find("SECRET"), std::string::npos) << ini;

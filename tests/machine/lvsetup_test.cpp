@@ -98,7 +98,7 @@ TEST_F(Lvsetup, InstallOntoAFileIsAUsageError) {
     const fs::path media = tool_.parent_path().parent_path() / "dist" / "floppy";
     if (!fs::is_directory(media)) GTEST_SKIP() << "the sample distribution is not built";
     std::ofstream(path("file")) << "";
-    EXPECT_EQ(run("install --machine " + path("file") + " --media " + media.string() + " --unattended"), 2);
+    EXPECT_EQ(run("install --machine " + path("file") + " --media " + media.string() + " --unattended --name Ada"), 2);
     EXPECT_NE(said.find(path("file") + ": not a directory"), std::string::npos) << said;
 }
 

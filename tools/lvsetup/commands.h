@@ -16,6 +16,10 @@ namespace lvsetup {
 
 using Args = std::vector<std::string>;
 
+// The exit status of a run the user cancelled (0 completed, 1 failed, 2 a
+// usage error).
+inline constexpr int kExitCancelled = 3;
+
 // The longest session clock a run may be given: a week.
 inline constexpr uint64_t kMaxTimeLimit = 7 * 24 * 3600;
 

@@ -19,6 +19,7 @@
 #include "machine/front_end.h"
 #include "machine/runner.h"
 #include "replacing_file.h"
+#include "silent_options.h"
 
 namespace lvsetup {
 namespace {
@@ -35,10 +36,26 @@ restart to its end. Options:
   --layout floppy|network|flat   the distribution's layout (default: as it
                      looks)
   --answers FILE     answer dialogs from FILE (an answers file); what it does
-                     not answer is answered as an unattended run answers it
+                     not answer is answered as an unattended run answers it;
+                     a section no window took is told at the end, with its
+                     line
+  --strict-answers   such a section is a usage error (exit status 2)
   --unattended       answer every dialog as a patient user who takes the
                      defaults: the default button, and at a disk prompt the
                      disk the prompt names put into its drive first
+  --name TEXT        the user's name in the personal data dialog (at most 27
+                     characters; --unattended needs it when the viewer
+                     program is installed)
+  --organisation TEXT
+                     the organisation there (at most 27 characters)
+  --dir DOSPATH      the target directory of the options dialog (C:\LUMIVEX)
+  --components LIST  what to install, a comma-separated list of: viewer (the
+                     viewer program), samples (the sample documents), printer
+                     (the printer driver), fontmanager (the font manager);
+                     what the list leaves out is not installed
+  --restart yes|no   the answer to the offer to restart Windows at the end
+                     These five win over what an answers file says of the
+                     same fields; they are not taken with --serve.
   --record FILE      write the answers given in this run to FILE
   --transcript FILE  write the transcript to FILE ('-': standard output)
   --shots DIR        a PNG screenshot of every dialog and of the end in DIR
@@ -62,9 +79,10 @@ At the end a summary goes to standard output: the target directory, the
 files installed per directory, the profile entries written, the Program
 Manager items added, the font manager's outcome and the Windows restarts
 (and, with --check-items, the items started).
-Exit status: 0 when the installation completed, 1 when it failed or was
-cancelled (the summary's first line says which, and where), 2 for a usage
-error.
+Exit status: 0 when the installation completed, 1 when it failed, 2 for a
+usage error, 3 when the user cancelled it (the licence declined, a Cancel
+anywhere, a disk prompt cancelled); the summary's first line says which,
+and where.
 )";
 
 // Written beside and renamed over: a failed write leaves the old file whole.
@@ -79,6 +97,7 @@ int install_command(const Args& args) {
     machine::RunOptions& options = choices.options;
     std::string media_dir, report_file, layout_name;
     bool check_items = false;
+    SilentOptions silent;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string v;
         const std::string& a = args[i];
@@ -89,6 +108,10 @@ int install_command(const Args& args) {
         RunOptionResult r = take_run_option(args, i, choices, "install");
         if (r == RunOptionResult::refused) return choices.exit_code;
         if (r == RunOptionResult::taken) continue;
+        int silent_exit = 0;
+        RunOptionResult sr = take_silent_option(args, i, silent, silent_exit);
+        if (sr == RunOptionResult::refused) return silent_exit;
+        if (sr == RunOptionResult::taken) continue;
         if (take_option(args, i, "--media", v)) media_dir = v;
         else if (take_option(args, i, "--layout", v)) layout_name = v;
         else if (take_option(args, i, "--report", v)) report_file = v;
@@ -97,6 +120,14 @@ int install_command(const Args& args) {
     }
     if (int bad = check_run_choices(choices, "install")) return bad;
     if (media_dir.empty()) return usage_error("install needs --media DIST", "install");
+    // The patient user of an unattended run has no name of their own.
+    if (options.unattended && !silent.name && wants_personal_data(silent))
+        return usage_error("--unattended needs --name NAME: the personal data dialog wants a name", "install");
+    if (!choices.serve.empty() && (silent.name || silent.organisation || silent.dir || silent.components || silent.restart))
+        return usage_error("--serve is played by a person: no --name, --organisation, --dir, --components or "
+                           "--restart with it",
+                           "install");
+    options.standing_answers = standing_answers(silent);
     if (!report_file.empty())
         if (auto error = machine::output_place_error(report_file)) {
             std::fprintf(stderr, "lvsetup: %s\n", error->message.c_str());
@@ -140,6 +171,14 @@ int install_command(const Args& args) {
     if (!spec) {
         std::fprintf(stderr, "lvsetup: %s\n", spec.error().message.c_str());
         return 1;
+    }
+    if (silent.dir) {
+        auto probe = win16::Machine::create(spec.value());
+        if (!probe) {
+            std::fprintf(stderr, "lvsetup: %s\n", probe.error().message.c_str());
+            return 1;
+        }
+        if (auto fault = dir_fault(silent, *probe.value())) return usage_error(*fault, "install");
     }
     auto command = machine::mount_media(spec.value(), media.value());
     if (!command) {
@@ -218,9 +257,17 @@ int install_command(const Args& args) {
                 return 1;
             }
         }
+        // What the answers file said that no window took is told, with its
+        // line: a misspelt section is otherwise silently a default taken.
+        for (const auto& unused : report->unused_answers) std::fprintf(stderr, "lvsetup: %s\n", unused.c_str());
+        if (silent.strict_answers && !report->unused_answers.empty()) {
+            std::fprintf(stderr, "lvsetup: --strict-answers: %zu answer%s answered no window\n",
+                         report->unused_answers.size(), report->unused_answers.size() == 1 ? "" : "s");
+            return 2;
+        }
         if (!summary.completed()) {
             std::fprintf(stderr, "lvsetup: installation %s: %s\n", summary.outcome.c_str(), summary.reason.c_str());
-            return 1;
+            return summary.outcome == "cancelled" ? kExitCancelled : 1;
         }
         return 0;
     }();

@@ -37,4 +37,30 @@ std::string ansi_to_utf8(std::string_view ansi) {
     return out;
 }
 
+std::optional<std::string> utf8_to_ansi(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<uint8_t>(utf8[i]);
+        uint32_t code = 0;
+        size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) return std::nullopt;
+        code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<uint8_t>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            code = code << 6 | (next & 0x3F);
+        }
+        i += length;
+        // The byte whose character this is; none for a character the code
+        // page does not have.
+        int byte = -1;
+        for (int b = 1; b < 256 && byte < 0; ++b)
+            if (unicode_of_ansi(uint8_t(b)) == code) byte = b;
+        if (byte < 0) return std::nullopt;
+        out += char(byte);
+    }
+    return out;
+}
+
 }  // namespace win16::text

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,9 @@ void append_utf8(std::string& out, uint32_t code);
 
 // ANSI text as UTF-8; a byte without a character becomes U+FFFD.
 std::string ansi_to_utf8(std::string_view ansi);
+
+// UTF-8 text (a command line's) in the ANSI code page; none when it is no
+// UTF-8 or holds a character the code page lacks (or a zero byte).
+std::optional<std::string> utf8_to_ansi(std::string_view utf8);
 
 }  // namespace win16::text
