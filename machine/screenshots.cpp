@@ -31,10 +31,14 @@ void ScreenshotDriver::take(const std::string& what) {
     char name[32];
     std::snprintf(name, sizeof name, "%03d-", ++count_);
     std::string path = (std::filesystem::path(directory_) / (name + file_safe(what) + ".png")).string();
-    if (auto written = session_->write_screenshot(path); !written) {
+    // The screen is copied now and written while the run goes on.
+    auto capture = session_->capture_screen();
+    if (!capture) {
         --count_;
-        failure_ = written.error().message;
+        failure_ = capture.error().message;
+        return;
     }
+    writer_.write(std::move(capture.value()), std::move(path));
 }
 
 // A window is taken the first time it is on top of the others: one that
@@ -86,11 +90,14 @@ void ScreenshotDriver::on_poll(const win16::Snapshot& snapshot, win16::UserInput
     // A modeless window (the progress of a long operation) appears while
     // its program is busy: taken at the program's polls, once it has moved.
     shoot_new_windows(snapshot, false);
+    // Asked for by the wrapped driver, or by this one alone.
     if (inner_.wants_polls()) inner_.on_poll(snapshot, input);
 }
 
 void ScreenshotDriver::final_shot() {
     if (!end_taken_) take("end");
+    end_taken_ = true;
+    if (auto failed = writer_.finish(); failed && !failure_) failure_ = failed;
 }
 
 }  // namespace machine

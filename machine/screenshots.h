@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include "machine/picture_writer.h"
 #include "win16/platform.h"
 #include "win16/session_io.h"
 
@@ -29,18 +30,23 @@ public:
         polls_waited_ = 0;
     }
     bool on_idle(const win16::Snapshot& snapshot, win16::UserInput& input) override;
-    bool wants_polls() const override { return true; }
+    // A look at the screen costs more than a block of a file: the busy
+    // program's windows are looked at now and then, as a person glances.
+    bool wants_polls() const override { return inner_.wants_polls() || ++polls_asked_ % kPollEvery == 0; }
     bool gave_up() const override { return inner_.gave_up(); }
     void on_poll(const win16::Snapshot& snapshot, win16::UserInput& input) override;
     bool wait_for_input(uint64_t timeout_ms) override { return inner_.wait_for_input(timeout_ms); }
     bool on_rest(const win16::Snapshot& snapshot, win16::UserInput& input, bool work_done) override;
-    // The end's picture, unless the machine at rest gave it already.
+    // The end's picture, unless the machine at rest gave it already; then
+    // waits until every picture is written.
     void final_shot();
     int shots() const { return count_; }
     // Why the directory could not be made or a picture not written, if so.
     const std::optional<std::string>& failure() const { return failure_; }
 
 private:
+    static constexpr unsigned kPollEvery = 16;
+    mutable unsigned polls_asked_ = 0;
     void take(const std::string& what);
     void shoot_new_windows(const win16::Snapshot& snapshot, bool settled);
     std::tuple<HWND, std::string, int> waiting_;
@@ -57,6 +63,7 @@ private:
     bool end_taken_ = false;
     int count_ = 0;
     std::optional<std::string> failure_;
+    PictureWriter writer_;  // last: it finishes its pictures before the rest goes
 };
 
 }  // namespace machine

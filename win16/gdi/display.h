@@ -11,6 +11,7 @@
 
 #include "gdi/palette.h"
 #include "win16/gdi.h"
+#include "win16/platform.h"
 
 namespace win16::gdi {
 
@@ -59,6 +60,8 @@ HICON standard_icon(int idi);
 // Writes the screen, or the part of it inside `area`, as a PNG file with the
 // system palette.
 bool write_png(const std::string& host_path, const RECT* area);
+// The screen, or a part of it, copied; empty when the part is.
+ScreenCapture capture(const RECT* area);
 
 // A BITMAPINFOHEADER (or an OS/2 BITMAPCOREHEADER) with its colour table
 // and bottom-up, uncompressed bits of 1, 4, 8 or 24 bits a pixel, as a

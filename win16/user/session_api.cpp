@@ -136,6 +136,20 @@ Result<void> Session::write_screenshot(const std::string& host_path, uint16_t wi
     return {};
 }
 
+Result<ScreenCapture> Session::capture_screen(uint16_t window) {
+    HostBinding bind(*this);
+    user::state();  // the desktop is painted from the first moment
+    RECT area{};
+    if (window) {
+        user::Window* w = user::window(window);
+        if (!w) return make_error("no window " + std::to_string(window) + " to take a picture of");
+        area = w->rect;
+    }
+    ScreenCapture capture = gdi::capture(window ? &area : nullptr);
+    if (capture.indices.empty()) return make_error("no picture of an empty part of the screen");
+    return capture;
+}
+
 ScreenPixels Session::screen() {
     HostBinding bind(*this);
     user::state();  // the desktop is painted from the first moment

@@ -111,6 +111,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A picture of the screen as the framebuffer holds it: palette indices,
+// row by row, with the system palette (0x00RRGGBB) they index.
+struct ScreenCapture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+};
+// Writes a capture as an 8-bit palette PNG file; touches no session.
+Result<void> write_capture(const ScreenCapture& capture, const std::string& host_path);
+
 // The screen's pixels, 0x00RRGGBB row by row from the top.
 struct ScreenPixels {
     int width = 0;
@@ -177,6 +188,9 @@ public:
     uint32_t screen_pixel(int x, int y);
     // The screen (or one window of it, by handle) as a PNG file.
     Result<void> write_screenshot(const std::string& host_path, uint16_t window = 0);
+    // The screen (or one window of it) as it is now, to be written later,
+    // on any thread, by write_capture: taking it costs a copy of the bytes.
+    Result<ScreenCapture> capture_screen(uint16_t window = 0);
     // A remark for the observers (a driver's note, say), stamped with the clock.
     void note(const std::string& text);
 
