@@ -230,6 +230,8 @@ TEST_F(ScrollBars, TheScrollBarControlAndTheScrollBarFunctions) {
         },
         [](const WindowView& w, UserInput& in, uint64_t) { return in.click(w.control(IDOK)->hwnd); },
     });
+    const char* keep = std::getenv("LV_SHOTS_DIR");
+    std::string shot = ((keep ? lvtest::fs::path(keep) : machine_.dir()) / "window_scroll_bars.png").string();
     int range_min = -1, range_max = -1, pos_before = -1;
     bool hidden = false;
     int client_wider = 0;
@@ -260,8 +262,11 @@ TEST_F(ScrollBars, TheScrollBarControlAndTheScrollBarFunctions) {
         wc.hInstance = GetCurrentTask();
         wc.lpszClassName = "Scrolled";
         RegisterClass(&wc);
-        HWND w = CreateWindow("Scrolled", "Scrolled", WS_OVERLAPPED | WS_CAPTION | WS_VSCROLL | WS_VISIBLE, 10, 10, 200,
-                              150, 0, 0, GetCurrentTask(), nullptr);
+        HWND w = CreateWindow("Scrolled", "Scrolled", WS_OVERLAPPED | WS_CAPTION | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 10,
+                              10, 200, 150, 0, 0, GetCurrentTask(), nullptr);
+        SetScrollPos(w, SB_HORZ, 75, TRUE);
+        UpdateWindow(w);
+        EXPECT_TRUE(session_->write_screenshot(shot, uint16_t(w)));
         INT16 lo = 0, hi = 0;
         GetScrollRange(w, SB_VERT, &lo, &hi);
         range_min = lo;

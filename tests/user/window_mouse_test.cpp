@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/dialog_builder.h"
+#include "support/library_builder.h"
 #include "support/task_test.h"
 
 namespace {
@@ -407,7 +408,8 @@ TEST_F(MenuBar, APopupOfTheProgramsOwnAndTheMenuFunctions) {
             POINT second = popup_item(*popup, 1, 3);
             return in.mouse(MouseAction::left_down, second.x, second.y);
         },
-        [](const Snapshot& s, UserInput& in) {
+        [this](const Snapshot& s, UserInput& in) {
+            EXPECT_TRUE(session_->write_screenshot(shot_path(machine_, "popup_menu.png")));
             POINT second = popup_item(*popup_menu(s), 1, 3);
             return in.mouse(MouseAction::left_up, second.x, second.y);
         },
@@ -446,6 +448,8 @@ TEST_F(MenuBar, APopupOfTheProgramsOwnAndTheMenuFunctions) {
         char text[16];
         EXPECT_EQ(GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION), 4);
         EXPECT_STREQ(text, "Cu&t");
+        CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED);  // Cut shows its check mark
+        EnableMenuItem(menu, 13, MF_BYCOMMAND | MF_GRAYED);
         TrackPopupMenu(menu, TPM_LEFTALIGN, 100, 100, 0, w, nullptr);
         MSG msg;
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
@@ -454,6 +458,61 @@ TEST_F(MenuBar, APopupOfTheProgramsOwnAndTheMenuFunctions) {
         DestroyWindow(w);
     });
     EXPECT_EQ(commands, std::vector<int>{12});
+}
+
+// A window class naming a menu of its program's resources has that menu
+// bar, read from the menu template (a popup with a separator, and Help).
+TEST_F(MenuBar, AClassMenuComesFromTheProgramsResources) {
+    std::vector<uint8_t> t{0, 0, 0, 0};
+    auto item = [&t](WORD option, int id, const char* text) {
+        t.push_back(uint8_t(option));
+        t.push_back(uint8_t(option >> 8));
+        if (id >= 0) {
+            t.push_back(uint8_t(id));
+            t.push_back(uint8_t(id >> 8));
+        }
+        t.insert(t.end(), text, text + std::strlen(text) + 1);
+    };
+    item(MF_POPUP, -1, "&File");
+    item(0, ID_OPEN, "&Open");
+    item(0, 0, "");  // a separator
+    item(MF_END, ID_EXIT, "E&xit");
+    item(MF_END | MF_HELP, ID_HELP, "&Help");
+    machine_.write("C:\\MENUPROG.EXE",
+                   lvtest::LibraryBuilder("MENUPROG", false).resource(win16::ne::resource_type::menu, "MAINMENU", t).bytes());
+    play({
+        [](const Snapshot&, UserInput& in) { return in.press_alt_key('F'); },
+        [](const Snapshot&, UserInput& in) { return in.press_key(VK_UP); },  // round to Exit
+        [](const Snapshot&, UserInput& in) { return in.press_key(VK_RETURN); },
+    });
+    int items = -1, file_items = -1;
+    UINT separator = 0;
+    char help[16] = {};
+    run_program_file("C:\\MENUPROG.EXE", [&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = menu_window_proc;
+        wc.hInstance = GetCurrentTask();
+        wc.lpszMenuName = "MainMenu";
+        wc.lpszClassName = "Manager";
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND w = CreateWindow("Manager", "Program Manager", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 300, 0, 0,
+                              GetCurrentTask(), nullptr);
+        HMENU bar = GetMenu(w);
+        items = GetMenuItemCount(bar);
+        file_items = GetMenuItemCount(GetSubMenu(bar, 0));
+        separator = GetMenuState(GetSubMenu(bar, 0), 1, MF_BYPOSITION);
+        GetMenuString(bar, ID_HELP, help, sizeof help, MF_BYCOMMAND);
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    });
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(file_items, 3);
+    EXPECT_EQ(separator & MF_SEPARATOR, UINT(MF_SEPARATOR));
+    EXPECT_STREQ(help, "&Help");
+    EXPECT_EQ(log.commands, std::vector<int>{ID_EXIT});
 }
 
 }  // namespace

@@ -65,12 +65,15 @@ void text_colours(HDC hdc, bool selected, bool grayed) {
                  colour(grayed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
 }
 
-// The check mark of a checked item, its foot at (x, y).
+// The check mark of a checked item, centred on (x, y) for its height.
 void paint_check_mark(HDC hdc, int x, int y, COLORREF c) {
-    // Down from the left for three rows, then up to the right for five, two
-    // pixels thick.
-    for (int i = 0; i < 3; ++i) vline(hdc, x + i, y - 2 + i, y + i, c);
-    for (int i = 0; i < 5; ++i) vline(hdc, x + 3 + i, y + 1 - i, y + 3 - i, c);
+    static constexpr const char* kMark[] = {
+        "......X", ".....XX", "X...XX.", "XX.XX..", ".XXX...", "..X....",
+    };
+    constexpr int rows = int(sizeof kMark / sizeof kMark[0]);
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; kMark[r][col]; ++col)
+            if (kMark[r][col] == 'X') SetPixel(hdc, INT16(x + col), INT16(y - rows / 2 + r), c);
 }
 
 void paint_popup_arrow(HDC hdc, int x, int cy, COLORREF c) {
@@ -164,7 +167,7 @@ void paint_popup_menu(HDC hdc, const RECT& popup, const std::vector<MenuItemLook
             draw_label(hdc, key, keys.c_str(), false);
         }
         const int cy = (r.top + r.bottom) / 2;
-        if (item.checked) paint_check_mark(hdc, r.left + 4, cy + 1, ink);
+        if (item.checked) paint_check_mark(hdc, r.left + 4, cy, ink);
         if (item.opens_popup) paint_popup_arrow(hdc, r.right - kArrowRoom / 2 - 2, cy, ink);
     }
 }

@@ -116,10 +116,10 @@ void paint_scroll_bars_of(HWND hwnd) {
                                scroll_look(bar == SB_VERT ? w->vscroll : w->hscroll, bar == SB_VERT));
     }
     if ((w->style & WS_VSCROLL) && (w->style & WS_HSCROLL)) {
-        // The square where the two bars meet.
-        RECT c = client_rect_screen(*w);
-        const int side = GetSystemMetrics(SM_CXVSCROLL);
-        RECT corner = offset(RECT{c.right, c.bottom, INT16(c.right + side), INT16(c.bottom + side)}, dx, dy);
+        // The square where the two bars meet, inside the frame.
+        RECT v = scroll_bar_rect(*w, SB_VERT), h = scroll_bar_rect(*w, SB_HORZ);
+        const int shared = frame_style_of_window(*w).kind == look::FrameKind::none ? 0 : 1;
+        RECT corner = offset(RECT{v.left, h.top, INT16(v.right - shared), INT16(h.bottom - shared)}, dx, dy);
         FillRect(hdc, &corner, gdi::system_colour_brush(COLOR_BTNFACE));
     }
     ReleaseDC(hwnd, hdc);

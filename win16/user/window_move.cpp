@@ -34,9 +34,16 @@ public:
         SetCapture(hwnd_);
         show(true);
         bool accepted = loop();
+        if (!window(hwnd_)) {
+            // Gone meanwhile: what lay under the frame was painted again, so
+            // the frame is painted away rather than inverted back.
+            shown_ = false;
+            expose(frame_);
+            return;
+        }
         show(false);
         if (GetCapture() == hwnd_) ReleaseCapture();
-        if (!accepted || !window(hwnd_)) return;
+        if (!accepted) return;
         const int dx = frame_.left - from_.left, dy = frame_.top - from_.top;
         if (!dx && !dy) return;
         RECT now;
