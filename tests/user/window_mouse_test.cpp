@@ -386,14 +386,16 @@ TEST_F(MenuBar, ItemsAreChosenByKeysMnemonicsArrowsAndEnter) {
         // Alt alone, then the letter of Help on the bar.
         [](const Snapshot&, UserInput& in) { return in.press_key(VK_MENU); },
         [](const Snapshot&, UserInput& in) { return in.press_key('H'); },
+        // Alt with the letter of Help carries it out at once.
+        [](const Snapshot&, UserInput& in) { return in.press_alt_key('H'); },
         // Alt+F, then Up from New wraps round to Exit.
         [](const Snapshot&, UserInput& in) { return in.press_alt_key('F'); },
         [](const Snapshot&, UserInput& in) { return in.press_key(VK_UP); },
         [](const Snapshot&, UserInput& in) { return in.press_key(VK_RETURN); },
     });
     run_window();
-    EXPECT_EQ(log.commands, (std::vector<int>{ID_OPEN, ID_HELP, ID_EXIT}));
-    EXPECT_EQ(log.init_menu, 4);
+    EXPECT_EQ(log.commands, (std::vector<int>{ID_OPEN, ID_HELP, ID_HELP, ID_EXIT}));
+    EXPECT_EQ(log.init_menu, 5);
 }
 
 // The menu functions, and a popup menu of the program's own, chosen by mouse.

@@ -95,9 +95,9 @@ bool route_mouse(MSG& msg) {
     UserState& s = state();
     const POINT p = msg.pt;
     Hit hit;
-    if (Window* c = window(s.capture)) {
+    if (window(s.capture)) {
+        // Captured since the input came: the window that has the mouse takes it.
         hit = {s.capture, HTCLIENT};
-        (void)c;
     } else {
         HWND top = msg.hwnd;
         Window* tw = window(top);

@@ -41,6 +41,13 @@ public:
         return !ended_;
     }
 
+    // Alt with the letter of a bar item that opens no popup carries it out.
+    void take_if_command(int position) {
+        Menu* m = menu(bar_);
+        if (m && position >= 0 && size_t(position) < m->items.size() && !m->items[size_t(position)].popup)
+            choose_bar_command(position);
+    }
+
     // The bar item whose mnemonic is `ch`, or kNone.
     int bar_mnemonic(char ch) const {
         Menu* m = menu(bar_);
@@ -509,7 +516,9 @@ void track_menu_by_key(HWND hwnd, char ch) {
         MessageBeep(0);
         return;
     }
-    if (loop.start_bar(position, true, false)) loop.run();
+    if (!loop.start_bar(position, true, false)) return;
+    loop.take_if_command(position);
+    loop.run();
 }
 
 }  // namespace win16::user
