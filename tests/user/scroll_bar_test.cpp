@@ -155,6 +155,34 @@ TEST_F(ScrollBars, AnArrowStepsALineAndRepeatsWhileHeldFirstSlowThenFaster) {
     EXPECT_EQ(heard[6].first_line, 4);
 }
 
+// Held on the track, the page steps repeat as an arrow's do, until the
+// thumb has come under the mouse.
+TEST_F(ScrollBars, ThePageStepsRepeatUntilTheThumbReachesTheMouse) {
+    uint64_t pressed_at = 0;
+    auto near_the_end = [](const WindowView& w) { return field(w).bottom - kBar - 3; };
+    play({
+        [&](const WindowView& w, UserInput& in, uint64_t now) {
+            pressed_at = now;
+            return in.mouse(MouseAction::left_down, bar_x(w), near_the_end(w));
+        },
+        [&](const WindowView& w, UserInput& in, uint64_t now) {
+            if (now < pressed_at + 1000) return false;
+            return in.mouse(MouseAction::left_up, bar_x(w), near_the_end(w));
+        },
+        agree(),
+    });
+    EXPECT_EQ(run_licence(), IDOK);
+    ASSERT_GE(heard.size(), 3u);
+    const size_t pages = heard.size() - 1;
+    for (size_t i = 0; i < pages; ++i) EXPECT_EQ(heard[i].code, SB_PAGEDOWN) << i;
+    EXPECT_EQ(heard.back().code, SB_ENDSCROLL);
+    EXPECT_EQ(heard[0].time - pressed_at, 0u);
+    EXPECT_EQ(heard[1].time - pressed_at, 400u);
+    const int page = heard[0].first_line;
+    EXPECT_EQ(heard[pages - 1].first_line, kLines - page) << "the steps went on to the end";
+    EXPECT_LT(heard[pages - 1].time - pressed_at, 1000u) << "and stopped there, the button still held";
+}
+
 TEST_F(ScrollBars, TheThumbIsDraggedAndTheTrackStepsAPage) {
     const char* keep = std::getenv("LV_SHOTS_DIR");
     std::string shot = ((keep ? lvtest::fs::path(keep) : machine_.dir()) / "scroll_bar_thumb_dragged.png").string();
