@@ -104,9 +104,10 @@ std::string json_string(const std::string& s) {
 }
 
 // The user's cancel, as the driver gives it: a click on a button with id 2,
-// Escape, or the Close command.
+// Escape, or the Close command (the driver's, Alt+F4 or the system menu's).
 bool is_cancel_input(const std::string& input) {
-    return input.rfind("click button 2 ", 0) == 0 || input == "key 27" || input.rfind("close ", 0) == 0;
+    return input.rfind("click button 2 ", 0) == 0 || input == "key Escape" || input.rfind("close ", 0) == 0 ||
+           input == "key alt+F4" || input.rfind("menu chosen: \"Close\" of the system menu", 0) == 0;
 }
 
 }  // namespace
@@ -168,10 +169,16 @@ void InstallRecorder::on_event(const win16::Event& e) {
         return;
     }
     case EventKind::input:
+    case EventKind::menu_chosen:
+    case EventKind::window_moved: {
         if (open_.empty()) return;
-        windows[open_.back()].input.push_back(e.text);
-        if (is_cancel_input(e.text)) cancelled_in = open_.back();
+        // What the person did in the window: their input, and what it did
+        // with the menus and the window itself.
+        std::string what = e.kind == EventKind::input ? e.text : std::string(win16::event_kind_name(e.kind)) + ": " + e.text;
+        windows[open_.back()].input.push_back(what);
+        if (is_cancel_input(what)) cancelled_in = open_.back();
         return;
+    }
     case EventKind::note:
         if (!open_.empty()) windows[open_.back()].notes.push_back(e.text);
         return;

@@ -27,10 +27,13 @@ bool number(std::string_view text, int& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-constexpr std::array<std::pair<std::string_view, uint8_t>, 12> kNamedKeys{{
+constexpr std::array<std::pair<std::string_view, uint8_t>, 24> kNamedKeys{{
     {"Tab", VK_TAB},       {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
     {"Backspace", VK_BACK}, {"Delete", VK_DELETE}, {"Home", VK_HOME},    {"End", VK_END},
     {"Left", VK_LEFT},     {"Right", VK_RIGHT},  {"Up", VK_UP},         {"Down", VK_DOWN},
+    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"F1", VK_F1},        {"F2", VK_F2},
+    {"F3", VK_F3},         {"F4", VK_F4},        {"F5", VK_F5},         {"F6", VK_F6},
+    {"F7", VK_F7},         {"F8", VK_F8},        {"F9", VK_F9},         {"F10", VK_F10},
 }};
 
 bool key_code(std::string_view name, uint8_t& vk) {
@@ -71,9 +74,11 @@ win16::Result<LiveInput> parse_input_line(std::string_view line) {
         if (w.size() < 2 || !key_code(w[1], in.virtual_key)) return fault(line, "names no key the page sends");
         for (size_t i = 2; i < w.size(); ++i) {
             if (w[i] == "shift") in.shift = true;
+            else if (w[i] == "ctrl") in.ctrl = true;
             else if (w[i] == "alt") in.alt = true;
-            else return fault(line, "a key takes shift or alt after it");
+            else return fault(line, "a key takes shift, ctrl or alt after it");
         }
+        if (in.alt && (in.shift || in.ctrl)) return fault(line, "alt goes with no other");
         return in;
     }
     if (w[0] == "char") {
@@ -115,7 +120,8 @@ bool apply_input(const LiveInput& input, win16::UserInput& user) {
     switch (input.kind) {
     case LiveInput::Kind::mouse: return user.mouse(input.action, input.x, input.y);
     case LiveInput::Kind::key:
-        return input.alt ? user.press_alt_key(input.virtual_key) : user.press_key(input.virtual_key, input.shift);
+        return input.alt ? user.press_alt_key(input.virtual_key)
+                         : user.press_key(input.virtual_key, input.shift, input.ctrl);
     case LiveInput::Kind::character: return user.type_char(input.character);
     case LiveInput::Kind::disk: return user.insert_disk(input.drive, input.disk - 1);
     }

@@ -2,8 +2,12 @@
 // keyboard and the drives, given to the session as the platform's input.
 //
 //   mouse move|down|up X Y      the left button, at a screen position
-//   key NAME [shift] [alt]      NAME: A-Z, 0-9, Tab, Enter, Escape, Space,
-//                               Backspace, Delete, Home, End, Left, Right, Up, Down
+//   key NAME [shift] [ctrl] [alt]
+//                               NAME: A-Z, 0-9, Tab, Enter, Escape, Space,
+//                               Backspace, Delete, Home, End, Left, Right, Up, Down,
+//                               PageUp, PageDown, F1-F10; held with Shift, Ctrl
+//                               (key End ctrl) or Alt (key F4 alt, key Space alt:
+//                               the system menu); Alt goes with no other
 //   char CODE                   a character without a key here (32-126, 160-255)
 //   disk LETTER N               disk N (from 1) into a removable drive; 0 takes it out
 #pragma once
@@ -23,7 +27,7 @@ struct LiveInput {
     win16::MouseAction action = win16::MouseAction::move;
     int x = 0, y = 0;
     uint8_t virtual_key = 0;
-    bool shift = false, alt = false;
+    bool shift = false, ctrl = false, alt = false;
     uint8_t character = 0;
     char drive = 0;
     int disk = 0;

@@ -140,6 +140,29 @@ TEST_F(Options, TheFiguresWhenItOpensAndAsTheChoicesChange) {
     EXPECT_EQ(home, "") << "a cancelled dialog publishes no target";
 }
 
+// The check boxes lie inside the "Components" group box, which takes no
+// clicks: a click on a box's label reaches the check box under it, as in
+// Windows (the group box answers HTTRANSPARENT).
+TEST_F(Options, AMouseClickOnACheckBoxInTheGroupBoxTogglesIt) {
+    auto on_label = [](win16::MouseAction action) {
+        return [action](const win16::WindowView& w, win16::UserInput& in) {
+            const auto& r = w.control(IDC_OPTIONS_SAMPLES)->rect;
+            return in.mouse(action, r.left + 40, (r.top + r.bottom) / 2);
+        };
+    };
+    play({on_label(win16::MouseAction::left_down), on_label(win16::MouseAction::left_up),
+          on_label(win16::MouseAction::left_down), on_label(win16::MouseAction::left_up), click(IDCANCEL)});
+    EXPECT_EQ(run_options(), 0);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].control(IDC_OPTIONS_SAMPLES)->check, 1);
+    EXPECT_EQ(seen[2].control(IDC_OPTIONS_SAMPLES)->check, 0);
+    EXPECT_TRUE(seen[2].control(IDC_OPTIONS_SAMPLES)->focused);
+    EXPECT_EQ(text_of(seen[2], IDC_OPTIONS_REQUIRED), std::to_string(kAll - kSamples));
+    EXPECT_EQ(seen[4].control(IDC_OPTIONS_SAMPLES)->check, 1);
+    EXPECT_TRUE(log_.contains(win16::EventKind::input, "on button " + std::to_string(IDC_OPTIONS_SAMPLES) +
+                                                           " \"&Sample documents\""));
+}
+
 TEST_F(Options, TheBaselineEditionHasNoPrinterDriver) {
     play({click(IDCANCEL)});
     EXPECT_EQ(run_options("baseline"), 0);

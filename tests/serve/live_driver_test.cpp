@@ -164,4 +164,28 @@ TEST_F(LiveDriverRun, InputComesInAtThePollsOfALongOperation) {
     EXPECT_TRUE(started);
 }
 
+// The page's system keys reach a dialog as Windows 3.1's: Alt+Space opens
+// the system menu, Down and Enter choose its Close, which is the dialog's
+// Cancel (Enter alone would have been OK). Given at once, the keys are taken
+// in their order, the menu's loop taking its own.
+TEST_F(LiveDriverRun, AltSpaceFromThePageOpensTheSystemMenu) {
+    auto lines = parse_input_lines("key Space alt\nkey Down\nkey Enter\n");
+    ASSERT_TRUE(lines) << lines.error().message;
+    ASSERT_EQ(state.queue_input(lines.value()), Queued::taken);
+    INT16 result = 0;
+    run_program([&] {
+        lvtest::DialogBuilder b("Asked", 120, 50);
+        b.button(IDOK, "OK", 10, 30, true).button(IDCANCEL, "Cancel", 60, 30);
+        HGLOBAL t = b.global();
+        result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+            if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) EndDialog(d, INT16(w));
+            return m == WM_COMMAND;
+        }, 0);
+        GlobalFree(t);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(log_.contains(win16::EventKind::input, "key alt+Space"));
+    EXPECT_TRUE(log_.contains(win16::EventKind::menu_chosen, "\"Close\" of the system menu of #32770 \"Asked\""));
+}
+
 }  // namespace

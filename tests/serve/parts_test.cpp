@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "machine/serve/address.h"
 #include "machine/serve/encoding.h"
 #include "machine/serve/live_input.h"
@@ -69,8 +71,27 @@ TEST(LiveInputLines, EveryKindAndTheFaults) {
     EXPECT_EQ(in[5].drive, 'A');
     EXPECT_EQ(in[5].disk, 2);
 
-    for (const char* bad : {"mouse click 1 2", "mouse down 1", "key", "key F1", "key a", "key A ctrl", "char 7",
-                            "char 128", "char x", "disk AB 1", "disk 1 1", "disk A -1", "type hello"}) {
+    // The keys that work scroll bars and menus, with the key held with them.
+    struct Key {
+        const char* line;
+        uint8_t vk;
+        bool shift, ctrl, alt;
+    };
+    for (const Key& k : {Key{"key PageDown", VK_NEXT, false, false, false}, Key{"key PageUp shift", VK_PRIOR, true, false, false},
+                         Key{"key End ctrl", VK_END, false, true, false}, Key{"key Home ctrl shift", VK_HOME, true, true, false},
+                         Key{"key F1", VK_F1, false, false, false}, Key{"key F10", VK_F10, false, false, false},
+                         Key{"key F4 alt", VK_F4, false, false, true}, Key{"key Space alt", VK_SPACE, false, false, true}}) {
+        auto r = parse_input_line(k.line);
+        ASSERT_TRUE(r) << k.line << ": " << r.error().message;
+        EXPECT_EQ(r->virtual_key, k.vk) << k.line;
+        EXPECT_EQ(r->shift, k.shift) << k.line;
+        EXPECT_EQ(r->ctrl, k.ctrl) << k.line;
+        EXPECT_EQ(r->alt, k.alt) << k.line;
+    }
+
+    for (const char* bad : {"mouse click 1 2", "mouse down 1", "key", "key F11", "key F0", "key a", "key A control",
+                            "key F4 alt shift", "key A ctrl alt", "char 7", "char 128", "char x", "disk AB 1", "disk 1 1",
+                            "disk A -1", "type hello"}) {
         auto r = parse_input_line(bad);
         EXPECT_FALSE(r) << bad;
     }

@@ -23,6 +23,8 @@ constexpr int kCheckBox = 13;      // the square of a check box
 constexpr int kRadioButton = 12;   // the circle of a radio button
 constexpr int kCheckGap = 4;       // between a check box or radio circle and its text
 constexpr int kIconSize = 32;
+constexpr int kScrollBar = 17;     // a scroll bar's width, and the side of its arrows and thumb
+constexpr int kMenuBar = 18;       // a menu bar's height, without the line below it
 
 // ---- The desktop --------------------------------------------------------------
 
@@ -58,6 +60,68 @@ FrameLayout frame_layout(const RECT& window, const FrameStyle& style);
 RECT frame_insets(const FrameStyle& style);
 // Paints everything of the window outside its client area.
 void paint_frame(HDC hdc, const RECT& window, const FrameStyle& style, const char* title);
+// The system menu box shown selected (inverted), as in menu mode; a second
+// call puts it back.
+void invert_system_box(HDC hdc, const RECT& box);
+// The frame a window being moved shows where it would go: a band of
+// `thickness` pixels inside `r`, every other pixel inverted (the halftone of
+// Windows 3.1). Drawn a second time at the same place, it is gone.
+void invert_drag_frame(HDC hdc, const RECT& r, int thickness);
+
+// ---- Scroll bars -----------------------------------------------------------------
+
+// The parts of a scroll bar, from its top (or left) end.
+enum class ScrollPart { none, line_up, page_up, thumb, page_down, line_down };
+
+struct ScrollBarLayout {
+    RECT line_up{}, line_down{};  // the arrow boxes
+    RECT track{};                 // between the arrows
+    RECT thumb{};                 // empty when the bar shows none
+    int thumb_min = 0, thumb_max = 0;  // the thumb's first and last start, along the bar
+};
+
+struct ScrollBarLook {
+    bool vertical = true;
+    int min = 0, max = 100, pos = 0;
+    int thumb_at = -1;  // >= 0: the thumb is being dragged and stands here (along the bar)
+    ScrollPart pressed = ScrollPart::none;  // shown pressed (an arrow) or inverted (the track's part)
+};
+
+// Arrows square at each end (shortened when the bar is too short for
+// both), and the square thumb of Windows 3.1, of the arrows' size, placed
+// by the position within the range; no thumb for an empty range or a track
+// too short for it. Each box's black outline is shared with its neighbour's.
+ScrollBarLayout scroll_bar_layout(const RECT& bar, const ScrollBarLook& look);
+ScrollPart scroll_part_at(const ScrollBarLayout& layout, bool vertical, POINT pt);
+// The position of the range a thumb dragged to start at `thumb_at` stands for.
+int scroll_pos_for_thumb(const ScrollBarLayout& layout, const ScrollBarLook& look, int thumb_at);
+void paint_scroll_bar(HDC hdc, const RECT& bar, const ScrollBarLook& look);
+
+// ---- Menus -------------------------------------------------------------------------
+
+struct MenuItemLook {
+    const char* text = "";  // "&File", "&Close\tAlt+F4": the part after a tab is right of the others
+    bool separator = false;
+    bool grayed = false;
+    bool checked = false;
+    bool opens_popup = false;  // an item of a popup that opens another: an arrow at its right
+    bool help = false;         // MF_HELP in a menu bar: at its right end
+};
+
+// The items of a menu bar in one line, left to right (MF_HELP at the right).
+std::vector<RECT> menu_bar_layout(const RECT& bar, const std::vector<MenuItemLook>& items);
+// The bar, with the item `selected` (-1: none) in the selection colours,
+// and the line under it.
+void paint_menu_bar(HDC hdc, const RECT& bar, const std::vector<MenuItemLook>& items, int selected);
+constexpr int kMenuShadow = 2;  // the shadow right of and below a popup menu
+// The size of a popup menu, its frame and shadow included.
+SIZE popup_menu_size(const std::vector<MenuItemLook>& items);
+// Where each item is in a popup menu whose whole rectangle (frame and
+// shadow) is `popup`.
+std::vector<RECT> popup_menu_layout(const RECT& popup, const std::vector<MenuItemLook>& items);
+// A black frame, a shadow, the items; the shadow's two outer corners are
+// left as they are (what lies under the menu shows there).
+void paint_popup_menu(HDC hdc, const RECT& popup, const std::vector<MenuItemLook>& items, int selected);
 
 // ---- Buttons ---------------------------------------------------------------------
 

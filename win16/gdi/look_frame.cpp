@@ -1,5 +1,7 @@
 // The desktop and the frames of windows: borders, caption bar, system menu
 // box, minimize and maximize boxes.
+#include <algorithm>
+
 #include "gdi/look_paint.h"
 
 namespace win16::gdi::look {
@@ -141,6 +143,25 @@ void paint_frame(HDC hdc, const RECT& w, const FrameStyle& style, const char* ti
                      colour(style.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         RECT box = layout.title;
         DrawText(hdc, title, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    }
+}
+
+void invert_system_box(HDC hdc, const RECT& box) { InvertRect(hdc, &box); }
+
+void invert_drag_frame(HDC hdc, const RECT& r, int thickness) {
+    SavedDc saved(hdc);
+    const int t = std::max(1, std::min({thickness, (r.right - r.left) / 2, (r.bottom - r.top) / 2}));
+    // The band row by row; in each row the pixels whose x + y is even.
+    auto invert_run = [hdc](int x1, int x2, int y) {
+        for (int x = x1 + ((x1 + y) & 1); x < x2; x += 2) PatBlt(hdc, INT16(x), INT16(y), 1, 1, DSTINVERT);
+    };
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (y < r.top + t || y >= r.bottom - t) {
+            invert_run(r.left, r.right, y);
+        } else {
+            invert_run(r.left, r.left + t, y);
+            invert_run(r.right - t, r.right, y);
+        }
     }
 }
 

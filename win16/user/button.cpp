@@ -50,7 +50,9 @@ void paint(HWND hwnd, Window& w, const ButtonData& d) {
     HDC hdc = BeginPaint(hwnd, &ps);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    bool enabled = enabled_chain(w);
+    // Only a control disabled itself shows grey: the controls of a dialog
+    // disabled behind a modal box keep their look, as in Windows 3.1.
+    bool enabled = !(w.style & WS_DISABLED);
     UINT type = button_type(w);
     const char* text = w.text.c_str();
     if (type == BS_GROUPBOX) {
@@ -112,6 +114,10 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     ButtonData& d = *static_cast<ButtonData*>(w->data.get());
     UINT type = button_type(*w);
     switch (msg) {
+    case WM_NCHITTEST:
+        // A group box takes no clicks: the controls inside it get them.
+        if (type == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(hwnd, msg, wparam, lparam);
     case WM_GETDLGCODE:
         if (type == BS_GROUPBOX) return DLGC_STATIC;
         if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;

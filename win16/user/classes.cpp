@@ -1,7 +1,9 @@
 // Window classes: the program's own, and the system's (button, edit,
 // static, dialog).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "user/controls.h"
 #include "user/window_manager.h"
@@ -44,6 +46,8 @@ void register_system_classes(UserState& s) {
     add("button", button_proc, 0, CS_DBLCLKS | CS_PARENTDC);
     add("edit", edit_proc, 0, CS_DBLCLKS | CS_PARENTDC);
     add("static", static_proc, 0, CS_PARENTDC);
+    add("scrollbar", scroll_bar_proc, 0, CS_DBLCLKS | CS_PARENTDC);
+    add("#32768", popup_menu_proc, 0, CS_SAVEBITS);  // popup menus
     add("#32770", dialog_class_proc, kDialogExtraBytes, CS_SAVEBITS);
     add("#32769", DefWindowProc, 0, 0);  // the desktop
 }
@@ -70,6 +74,10 @@ ATOM RegisterClass(const WNDCLASS* lpwc) {
     c->icon = lpwc->hIcon;
     c->cursor = lpwc->hCursor;
     c->background = lpwc->hbrBackground;
+    if (reinterpret_cast<uintptr_t>(lpwc->lpszMenuName) >= 0x10000)
+        c->menu_name = lpwc->lpszMenuName;
+    else if (lpwc->lpszMenuName)
+        c->menu_name = "#" + std::to_string(reinterpret_cast<uintptr_t>(lpwc->lpszMenuName));
     c->atom = next_class_atom++;
     s.classes.push_back(c);
     return c->atom;
@@ -96,7 +104,9 @@ BOOL GetClassInfo(HINSTANCE hinst, LPCSTR lpszClassName, WNDCLASS* lpwc) {
     lpwc->hIcon = c->icon;
     lpwc->hCursor = c->cursor;
     lpwc->hbrBackground = c->background;
-    lpwc->lpszMenuName = nullptr;
+    lpwc->lpszMenuName = c->menu_name.empty()       ? nullptr
+                         : c->menu_name[0] == '#' ? MAKEINTRESOURCE(std::atoi(c->menu_name.c_str() + 1))
+                                                  : c->menu_name.c_str();
     lpwc->lpszClassName = lpszClassName;
     return TRUE;
 }

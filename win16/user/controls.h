@@ -28,6 +28,11 @@ struct EditData : WindowData {
     bool focused = false;
 };
 
+// The scroll bar control keeps its range and position here (SB_CTL).
+struct ScrollBarData : WindowData {
+    ScrollBarState bar{0, 0, 0};  // a control's range starts empty
+};
+
 struct StaticData : WindowData {
     HICON icon = 0;
 };
@@ -60,6 +65,8 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT dialog_class_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT scroll_bar_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+LRESULT popup_menu_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
 UINT button_type(const Window& w);  // BS_* in the style's low bits
 // Tells the parent of a control what happened to it.

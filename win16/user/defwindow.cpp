@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "user/nonclient.h"
 #include "user/painting.h"
 #include "user/window_manager.h"
 
@@ -12,6 +13,7 @@ extern "C" {
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = window(hwnd);
     if (!w) return 0;
+    if (LRESULT r = 0; default_nonclient(hwnd, msg, wParam, lParam, r)) return r;
     switch (msg) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -34,12 +36,6 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return LRESULT(w->text.size());
     case WM_CLOSE:
         DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4) PostMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;

@@ -250,12 +250,11 @@ BOOL IsDialogMessage(HWND hwndDlg, LPMSG lpmsg) {
         (lpmsg->message == WM_CHAR && !(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && lpmsg->wParam > ' ')) {
         // Alt with a letter, or the letter alone where the focus takes no
         // characters: the control whose text underlines it.
+        // Alt with a letter no control has goes on to the window's menus
+        // (DefWindowProc): Alt+Space opens the system menu, and a letter no
+        // menu has either beeps.
         if (HWND target = mnemonic_control(hwndDlg, focus, char(lpmsg->wParam))) {
             use_mnemonic(hwndDlg, target);
-            return TRUE;
-        }
-        if (lpmsg->message == WM_SYSCHAR) {
-            MessageBeep(0);
             return TRUE;
         }
     }

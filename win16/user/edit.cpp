@@ -6,6 +6,7 @@
 #include "gdi/display.h"
 #include "gdi/look.h"
 #include "user/controls.h"
+#include "user/scrollbars.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
@@ -26,9 +27,12 @@ void clamp(EditData& d, const Window& w) {
     d.sel_end = std::clamp(d.sel_end, 0, len);
 }
 
+void sync_scroll_bar(HWND hwnd);
+
 void changed(HWND hwnd, EditData& d) {
     d.modified = true;
     InvalidateRect(hwnd, nullptr, TRUE);
+    sync_scroll_bar(hwnd);
     notify_parent(hwnd, EN_UPDATE);
     notify_parent(hwnd, EN_CHANGE);
 }
@@ -94,7 +98,7 @@ void paint(HWND hwnd, Window& w, EditData& d) {
     e.selection_end = d.sel_end;
     e.caret = d.focused && !read_only(w) ? d.sel_end : -1;
     e.focused = d.focused;
-    e.enabled = enabled_chain(w);
+    e.enabled = !(w.style & WS_DISABLED);  // its own state, not its dialog's
     e.border = false;  // a border is the window's frame
     e.multiline = several;
     e.password = (w.style & ES_PASSWORD) ? '*' : 0;
@@ -102,27 +106,79 @@ void paint(HWND hwnd, Window& w, EditData& d) {
     EndPaint(hwnd, &ps);
 }
 
-void scroll_lines(HWND hwnd, EditData& d, const Window& w, int delta) {
+int last_first_line(const Window& w) { return std::max(0, line_count(w) - visible_lines(w)); }
+
+// A multi-line field's own scroll bar keeps its thumb at the first line shown.
+void sync_scroll_bar(HWND hwnd) {
+    Window* w = window(hwnd);
+    EditData* d = edit_data(hwnd);
+    if (!w || !d || !multiline(*w) || !(w->style & WS_VSCROLL)) return;
+    set_scroll_bar(hwnd, SB_VERT, 0, last_first_line(*w), d->scroll, visible_chain(*w));
+}
+
+void scroll_to_line(HWND hwnd, EditData& d, const Window& w, int line) {
     int before = d.scroll;
-    d.scroll = std::clamp(d.scroll + delta, 0, std::max(0, line_count(w) - visible_lines(w)));
-    if (d.scroll != before) InvalidateRect(hwnd, nullptr, TRUE);
+    d.scroll = std::clamp(line, 0, last_first_line(w));
+    if (d.scroll == before) return;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    sync_scroll_bar(hwnd);
+}
+
+void scroll_lines(HWND hwnd, EditData& d, const Window& w, int delta) { scroll_to_line(hwnd, d, w, d.scroll + delta); }
+
+// The line the caret is on, among the lines as they show.
+int caret_line(const Window& w, const EditData& d) {
+    RECT area = text_area(w.hwnd);
+    auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (d.sel_end <= lines[i].end) return int(i);
+    return std::max(0, int(lines.size()) - 1);
+}
+
+void keep_caret_line_visible(HWND hwnd, EditData& d, const Window& w) {
+    int line = caret_line(w, d);
+    if (line < d.scroll) scroll_to_line(hwnd, d, w, line);
+    else if (line >= d.scroll + visible_lines(w)) scroll_to_line(hwnd, d, w, line - visible_lines(w) + 1);
 }
 
 void key_down(HWND hwnd, Window& w, EditData& d, UINT vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
     int len = int(w.text.size());
     auto move_caret = [&](int to) {
         d.sel_end = std::clamp(to, 0, len);
         if (!shift) d.sel_start = d.sel_end;
         InvalidateRect(hwnd, nullptr, FALSE);
+        if (multiline(w)) keep_caret_line_visible(hwnd, d, w);
     };
-    if (multiline(w) && read_only(w)) {
+    if (multiline(w)) {
+        const int page = visible_lines(w);
         switch (vk) {
-        case VK_UP: scroll_lines(hwnd, d, w, -1); return;
-        case VK_DOWN: scroll_lines(hwnd, d, w, 1); return;
-        case VK_PRIOR: scroll_lines(hwnd, d, w, -visible_lines(w)); return;
-        case VK_NEXT: scroll_lines(hwnd, d, w, visible_lines(w)); return;
+        case VK_PRIOR: scroll_lines(hwnd, d, w, -page); return;
+        case VK_NEXT: scroll_lines(hwnd, d, w, page); return;
         default: break;
+        }
+        if (ctrl && (vk == VK_HOME || vk == VK_END)) {
+            // The start or the end of the whole text.
+            move_caret(vk == VK_HOME ? 0 : len);
+            scroll_to_line(hwnd, d, w, vk == VK_HOME ? 0 : last_first_line(w));
+            return;
+        }
+        // A field only to be read moves its text, not a caret it does not show.
+        if (read_only(w) && (vk == VK_UP || vk == VK_DOWN)) {
+            scroll_lines(hwnd, d, w, vk == VK_UP ? -1 : 1);
+            return;
+        }
+        if (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END) {
+            RECT area = text_area(hwnd);
+            auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
+            int at = caret_line(w, d);
+            const look::EditLine& here = lines[size_t(at)];
+            if (vk == VK_HOME) return move_caret(here.start);
+            if (vk == VK_END) return move_caret(here.end);
+            int to = std::clamp(at + (vk == VK_UP ? -1 : 1), 0, int(lines.size()) - 1);
+            const look::EditLine& there = lines[size_t(to)];
+            return move_caret(std::min(there.start + (d.sel_end - here.start), there.end));
         }
     }
     switch (vk) {
@@ -189,12 +245,41 @@ LRESULT edit_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (multiline(*w)) code |= DLGC_WANTALLKEYS;
         return code;
     }
+    case WM_CREATE:
+        sync_scroll_bar(hwnd);
+        return 0;
+    case WM_SIZE:
+    case WM_SETFONT: {
+        if (msg == WM_SETFONT) w->font = HFONT(wparam);
+        // The lines break anew: the first shown may now be past the last.
+        if (multiline(*w)) scroll_to_line(hwnd, d, *w, d.scroll);
+        sync_scroll_bar(hwnd);
+        if (msg == WM_SETFONT && LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    }
+    case WM_VSCROLL: {
+        if (!multiline(*w)) return 0;
+        switch (wparam) {
+        case SB_LINEUP: scroll_lines(hwnd, d, *w, -1); break;
+        case SB_LINEDOWN: scroll_lines(hwnd, d, *w, 1); break;
+        case SB_PAGEUP: scroll_lines(hwnd, d, *w, -visible_lines(*w)); break;
+        case SB_PAGEDOWN: scroll_lines(hwnd, d, *w, visible_lines(*w)); break;
+        case SB_TOP: scroll_to_line(hwnd, d, *w, 0); break;
+        case SB_BOTTOM: scroll_to_line(hwnd, d, *w, last_first_line(*w)); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scroll_to_line(hwnd, d, *w, INT16(LOWORD(lparam))); break;
+        default: return 0;
+        }
+        notify_parent(hwnd, EN_VSCROLL);
+        return 0;
+    }
     case WM_SETTEXT:
         w->text = convert_case(*w, lparam ? reinterpret_cast<LPCSTR>(lparam) : "");
         d.sel_start = d.sel_end = 0;
         d.scroll = 0;
         d.modified = false;
         InvalidateRect(hwnd, nullptr, TRUE);
+        sync_scroll_bar(hwnd);
         notify_parent(hwnd, EN_UPDATE);
         notify_parent(hwnd, EN_CHANGE);
         return TRUE;

@@ -1,11 +1,11 @@
 #include "user/input.h"
 
+#include "user/nonclient.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
-namespace {
 
-std::string describe(HWND hwnd) {
+std::string describe_window(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w) return "window " + std::to_string(hwnd);
     std::string s = class_name_of(*w);
@@ -14,10 +14,19 @@ std::string describe(HWND hwnd) {
     return s;
 }
 
-void keys(HWND target, uint8_t vk, bool shift) {
+namespace {
+
+std::string describe(HWND hwnd) { return describe_window(hwnd); }
+
+// The keys of a key pressed with Shift or Ctrl held. F10, like a key with
+// Alt, is a key of the system: WM_SYSKEYDOWN and WM_SYSKEYUP.
+void keys(HWND target, uint8_t vk, bool shift, bool ctrl = false) {
+    const bool system = vk == VK_F10 || vk == VK_MENU;
     if (shift) post_input(target, WM_KEYDOWN, VK_SHIFT, 1);
-    post_input(target, WM_KEYDOWN, vk, 1);
-    post_input(target, WM_KEYUP, vk, 1);
+    if (ctrl) post_input(target, WM_KEYDOWN, VK_CONTROL, 1);
+    post_input(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1);
+    post_input(target, system ? WM_SYSKEYUP : WM_KEYUP, vk, 1);
+    if (ctrl) post_input(target, WM_KEYUP, VK_CONTROL, 1);
     if (shift) post_input(target, WM_KEYUP, VK_SHIFT, 1);
 }
 
@@ -35,8 +44,12 @@ std::string key_name(uint8_t vk) {
     case VK_RIGHT: return "Right";
     case VK_DOWN: return "Down";
     case VK_DELETE: return "Delete";
+    case VK_PRIOR: return "PageUp";
+    case VK_NEXT: return "PageDown";
+    case VK_MENU: return "Alt";
     default: break;
     }
+    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
     return std::to_string(vk);
 }
@@ -48,8 +61,6 @@ HWND key_target() {
     if (!target && s.system_modal && accepts_input(s.system_modal)) target = s.system_modal;
     return target;
 }
-
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -65,11 +76,12 @@ bool InputActions::click(HWND control) {
     return true;
 }
 
-bool InputActions::press_key(uint8_t virtual_key, bool shift) {
+bool InputActions::press_key(uint8_t virtual_key, bool shift, bool ctrl) {
     HWND target = key_target();
     if (!target) return false;
-    keys(target, virtual_key, shift);
-    kernel::notify(EventKind::input, std::string("key ") + (shift ? "shift+" : "") + key_name(virtual_key));
+    keys(target, virtual_key, shift, ctrl);
+    kernel::notify(EventKind::input,
+                   std::string("key ") + (ctrl ? "ctrl+" : "") + (shift ? "shift+" : "") + key_name(virtual_key));
     return true;
 }
 
@@ -103,25 +115,37 @@ bool InputActions::mouse(MouseAction action, int x, int y) {
     const auto& spec = s.session.machine.spec();
     if (x < 0 || y < 0 || x >= spec.screen_width || y >= spec.screen_height) return false;
     POINT at{INT16(x), INT16(y)};
+    UINT message = action == MouseAction::move ? WM_MOUSEMOVE : action == MouseAction::left_down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (Window* captured = window(s.capture)) {
+        // The window that has the mouse takes it wherever it is, in its
+        // client coordinates.
+        if (!accepts_input(s.capture)) return false;
+        s.cursor = at;
+        set_button(action);
+        RECT client = client_rect_screen(*captured);
+        post_input(s.capture, message, buttons(), MAKELPARAM(WORD(INT16(x - client.left)), WORD(INT16(y - client.top))));
+        if (action != MouseAction::move)
+            kernel::notify(EventKind::input, std::string(action == MouseAction::left_down ? "mouse down" : "mouse up") +
+                                                 " at " + std::to_string(x) + "," + std::to_string(y) + " on " +
+                                                 describe(s.capture));
+        return true;
+    }
+    // Otherwise the top-level window under it has it; its program finds
+    // which of its windows, and which part, when it takes the input.
+    HWND top = top_level_of(WindowFromPoint(at));
+    if (!top || top == s.desktop || !accepts_input(top)) return false;
     s.cursor = at;
-    HWND target = window(s.capture) ? s.capture : WindowFromPoint(at);
-    Window* w = window(target);
-    if (!w || target == s.desktop || !accepts_input(target)) return false;
-    RECT client = client_rect_screen(*w);
-    // The frame and caption take no clicks here: windows are not moved.
-    if (target != s.capture && !inside(client, at)) return action == MouseAction::move;
-    LPARAM where = MAKELPARAM(WORD(INT16(x - client.left)), WORD(INT16(y - client.top)));
+    set_button(action);
+    return post_mouse_for_hit_test(top, message, buttons(), at);
+}
+
+void InputActions::set_button(MouseAction action) {
+    UserState& s = state();
     if (action == MouseAction::left_down) s.key_down[VK_LBUTTON] = true;
     if (action == MouseAction::left_up) s.key_down[VK_LBUTTON] = false;
-    WPARAM buttons = s.key_down[VK_LBUTTON] ? MK_LBUTTON : 0;
-    UINT message = action == MouseAction::move ? WM_MOUSEMOVE : action == MouseAction::left_down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    post_input(target, message, buttons, where);
-    // Moves are too many to tell.
-    if (action != MouseAction::move)
-        kernel::notify(EventKind::input, std::string(action == MouseAction::left_down ? "mouse down" : "mouse up") +
-                                             " at " + std::to_string(x) + "," + std::to_string(y) + " on " + describe(target));
-    return true;
 }
+
+WPARAM InputActions::buttons() { return state().key_down[VK_LBUTTON] ? MK_LBUTTON : 0; }
 
 bool InputActions::type_text(HWND edit, const std::string& text) {
     if (!accepts_input(edit)) return false;

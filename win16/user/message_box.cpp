@@ -68,6 +68,10 @@ BOOL message_box_proc(HWND dlg, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_INITDIALOG: {
         size_t def = std::min<size_t>((d->message_style & MB_DEFMASK) >> 8, buttons.size() - 1);
         d->default_id = buttons[def].id;
+        // A box of several answers and no Cancel cannot just be closed: its
+        // system menu's Close is grayed, and Alt+F4 does nothing.
+        bool has_cancel = std::any_of(buttons.begin(), buttons.end(), [](const ButtonSpec& b) { return b.id == IDCANCEL; });
+        if (!has_cancel && buttons.size() > 1) EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         if (!(d->message_style & MB_NOFOCUS)) set_dialog_focus(dlg, GetDlgItem(dlg, INT16(buttons[def].id)));
         return FALSE;
     }

@@ -53,15 +53,34 @@ Timer* due_timer(uint32_t task, const Filter& f) {
 }
 
 // Finds the next message for the task without removing it (remove=false) or
-// taking it.
+// taking it. Mouse input waiting for its hit test is given its window when
+// the message is looked at (out set), as Windows does when a program takes it.
 bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
-    if (!t.posted.empty()) {
-        for (auto it = t.posted.begin(); it != t.posted.end(); ++it) {
-            if (!in_range(it->message, f.first, f.last) || !for_window(it->hwnd, f.hwnd)) continue;
-            if (out) *out = *it;
-            if (remove) t.posted.erase(it);
-            return true;
+    for (auto it = t.posted.begin(); it != t.posted.end();) {
+        if (!in_range(it->msg.message, f.first, f.last) || !for_window(it->msg.hwnd, f.hwnd)) {
+            ++it;
+            continue;
         }
+        if (it->hit_test && out) {
+            size_t at = size_t(it - t.posted.begin());
+            MSG routed = it->msg;
+            bool keep = route_mouse(routed);  // may send messages, and the queue may change
+            it = t.posted.begin() + std::ptrdiff_t(std::min(at, t.posted.size()));
+            if (it == t.posted.end() || !it->hit_test || it->msg.time != routed.time) continue;
+            if (!keep) {
+                it = t.posted.erase(it);
+                continue;
+            }
+            it->msg = routed;
+            it->hit_test = false;
+            if (!in_range(it->msg.message, f.first, f.last) || !for_window(it->msg.hwnd, f.hwnd)) {
+                ++it;
+                continue;
+            }
+        }
+        if (out) *out = it->msg;
+        if (remove) t.posted.erase(it);
+        return true;
     }
     if (t.quit && f.hwnd == 0 && in_range(WM_QUIT, f.first, f.last)) {
         if (out) *out = MSG{0, WM_QUIT, WPARAM(t.quit_code), 0, 0, {}};
@@ -89,10 +108,11 @@ bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
 void took(Task& t, MSG& msg) {
     UserState& s = state();
     msg.time = DWORD(s.session.clock.now());
-    msg.pt = s.cursor;
+    // Mouse messages keep the position the mouse had when it acted.
+    if (!is_mouse_message(msg.message)) msg.pt = s.cursor;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) s.key_down[msg.wParam & 0xFF] = true;
     if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) s.key_down[msg.wParam & 0xFF] = false;
-    if (msg.message == WM_LBUTTONDOWN) {
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
         HWND top = top_level_of(msg.hwnd);
         if (top && top != s.active) SetActiveWindow(top);
     }
@@ -110,15 +130,31 @@ LRESULT call_proc(Window& w, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 LRESULT send(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) { return SendMessage(hwnd, msg, wparam, lparam); }
 
-void post_to_task(Task& task, const MSG& msg) { task.posted.push_back(msg); }
+void post_to_task(Task& task, const MSG& msg) { task.posted.push_back(QueuedMessage{msg, false}); }
 
 bool post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     Window* w = window(hwnd);
     if (!w) return false;
     Task* t = task_of_window(*w);
     if (!t) return false;
-    post_to_task(*t, MSG{hwnd, msg, wparam, lparam, 0, {}});
+    post_to_task(*t, MSG{hwnd, msg, wparam, lparam, 0, state().cursor});
     return true;
+}
+
+bool post_mouse_for_hit_test(HWND top, UINT msg, WPARAM buttons, POINT at) {
+    Window* w = window(top);
+    if (!w) return false;
+    Task* t = task_of_window(*w);
+    if (!t) return false;
+    // The time field tells this input from any other while it waits.
+    DWORD serial = ++state().input_serial;
+    t->posted.push_back(QueuedMessage{MSG{top, msg, buttons, MAKELPARAM(at.x, at.y), serial, at}, true});
+    return true;
+}
+
+bool is_mouse_message(UINT message) {
+    return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= 0x00A9);  // up to WM_NCMBUTTONDBLCLK
 }
 
 }  // namespace win16::user
@@ -222,11 +258,20 @@ BOOL TranslateMessage(const MSG* lpmsg) {
     UserState& s = state();
     UINT vk = lpmsg->wParam & 0xFF;
     bool shift = s.key_down[VK_SHIFT];
-    bool alt = lpmsg->message == WM_SYSKEYDOWN;
-    // With Alt, letters and digits make the system characters of mnemonics.
-    if (alt && !((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return FALSE;
+    bool alt = lpmsg->message == WM_SYSKEYDOWN && (lpmsg->lParam & (LPARAM(1) << 29));
+    if (lpmsg->message == WM_SYSKEYDOWN && !alt) return FALSE;  // F10: a key of the system, no character
+    // With Alt, letters, digits and space make the system characters of
+    // mnemonics and of the system menu.
+    if (alt && !((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE)) return FALSE;
+    bool ctrl = s.key_down[VK_CONTROL] && !alt;
     int ch = -1;
-    if (vk >= 'A' && vk <= 'Z') ch = shift ? int(vk) : int(vk + 32);
+    if (ctrl) {
+        // Ctrl with a letter types its control character (Ctrl+H is a backspace).
+        if (vk >= 'A' && vk <= 'Z') ch = int(vk - 'A' + 1);
+        else if (vk == VK_RETURN) ch = '\n';
+        else if (vk == VK_BACK) ch = 0x7F;
+        else if (vk == VK_SPACE) ch = ' ';
+    } else if (vk >= 'A' && vk <= 'Z') ch = shift ? int(vk) : int(vk + 32);
     else if (vk >= '0' && vk <= '9') ch = int(vk);
     else if (vk == VK_SPACE) ch = ' ';
     else if (vk == VK_RETURN) ch = '\r';
@@ -237,7 +282,8 @@ BOOL TranslateMessage(const MSG* lpmsg) {
     Task* t = current_task();
     if (!t) return FALSE;
     // The character comes right after its key, before anything else queued.
-    t->posted.push_front(MSG{lpmsg->hwnd, UINT(alt ? WM_SYSCHAR : WM_CHAR), WPARAM(ch), lpmsg->lParam, lpmsg->time, lpmsg->pt});
+    t->posted.push_front(
+        QueuedMessage{MSG{lpmsg->hwnd, UINT(alt ? WM_SYSCHAR : WM_CHAR), WPARAM(ch), lpmsg->lParam, lpmsg->time, lpmsg->pt}});
     return TRUE;
 }
 
@@ -324,7 +370,9 @@ BOOL KillTimer(HWND hwnd, UINT idTimer) {
     timers.erase(it);
     if (Task* t = current_task())
         t->posted.erase(std::remove_if(t->posted.begin(), t->posted.end(),
-                                       [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == idTimer; }),
+                                       [&](const QueuedMessage& q) {
+                                           return q.msg.message == WM_TIMER && q.msg.hwnd == hwnd && q.msg.wParam == idTimer;
+                                       }),
                         t->posted.end());
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "gdi/look.h"
 #include "user/controls.h"
 #include "user/dialogs.h"
+#include "user/nonclient.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
@@ -114,31 +115,11 @@ look::FrameStyle frame_style_of(DWORD style, DWORD ex_style, bool child, bool ac
     return f;
 }
 
-look::FrameStyle frame_style(const Window& w) {
+}  // namespace
+
+look::FrameStyle frame_style_of_window(const Window& w) {
     return frame_style_of(w.style, w.ex_style, w.parent != 0, state().active == w.hwnd);
 }
-
-void paint_scroll_bar(HDC hdc, const RECT& bar) {
-    HBRUSH track = gdi::system_colour_brush(COLOR_SCROLLBAR);
-    FillRect(hdc, &bar, track);
-    FrameRect(hdc, &bar, HBRUSH(GetStockObject(BLACK_BRUSH)));
-    int side = bar.right - bar.left;
-    for (int end = 0; end < 2; ++end) {
-        RECT box = end == 0 ? RECT{bar.left, bar.top, bar.right, INT16(bar.top + side)}
-                            : RECT{bar.left, INT16(bar.bottom - side), bar.right, bar.bottom};
-        FillRect(hdc, &box, gdi::system_colour_brush(COLOR_BTNFACE));
-        FrameRect(hdc, &box, HBRUSH(GetStockObject(BLACK_BRUSH)));
-        // The arrow: a small black triangle, pointing out of the bar.
-        int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-        for (int row = 0; row < 4; ++row) {
-            int y = end == 0 ? cy - 2 + row : cy + 1 - row;
-            MoveTo(hdc, INT16(cx - row), INT16(y));
-            LineTo(hdc, INT16(cx + row + 1), INT16(y));
-        }
-    }
-}
-
-}  // namespace
 
 void invalidate_all(Window& w, bool erase) {
     state().paint_may_be_due();
@@ -177,20 +158,24 @@ void paint_frame(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w || !visible_chain(*w)) return;
     w->needs_frame = false;
-    look::FrameStyle style = frame_style(*w);
-    bool scroll = (w->style & WS_VSCROLL) != 0;
-    if (style.kind == look::FrameKind::none && !style.caption && !scroll) return;
+    look::FrameStyle style = frame_style_of_window(*w);
+    bool scroll = (w->style & (WS_VSCROLL | WS_HSCROLL)) != 0;
+    bool bar = has_menu_bar(*w);
+    if (style.kind == look::FrameKind::none && !style.caption && !scroll && !bar) return;
     HDC hdc = open_for(hwnd, true, nullptr);
     RECT whole{0, 0, INT16(w->rect.right - w->rect.left), INT16(w->rect.bottom - w->rect.top)};
     look::paint_frame(hdc, whole, style, w->text.c_str());
-    if (scroll) {
-        RECT client = client_rect_screen(*w);
-        RECT bar{INT16(client.right - w->rect.left), INT16(client.top - w->rect.top),
-                 INT16(client.right - w->rect.left + GetSystemMetrics(SM_CXVSCROLL)), INT16(client.bottom - w->rect.top)};
-        paint_scroll_bar(hdc, bar);
+    if (w->system_box_hilite && style.system_menu) {
+        RECT box = system_box_rect(*w);
+        OffsetRect(&box, INT16(-w->rect.left), INT16(-w->rect.top));
+        look::invert_system_box(hdc, box);
     }
     ReleaseDC(hwnd, hdc);
+    if (bar) paint_menu_bar_of(hwnd);
+    if (scroll) paint_scroll_bars_of(hwnd);
 }
+
+HDC open_window_dc(HWND hwnd) { return open_for(hwnd, true, nullptr); }
 
 bool erase_background(HWND hwnd, HDC hdc) {
     Window* w = window(hwnd);
@@ -210,10 +195,19 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style) {
     // Most controls have neither frame nor scroll bar; every GetDC asks.
     constexpr DWORD kFramed = WS_BORDER | WS_DLGFRAME | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL;
     if (!(style & kFramed) && !(ex_style & WS_EX_DLGMODALFRAME)) return FrameInsets{0, 0, 0, 0};
-    RECT in = look::frame_insets(frame_style_of(style, ex_style, false, false));
+    look::FrameStyle frame = frame_style_of(style, ex_style, false, false);
+    RECT in = look::frame_insets(frame);
     FrameInsets out{in.left, in.top, in.right, in.bottom};
-    if (style & WS_VSCROLL) out.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (style & WS_HSCROLL) out.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    // A scroll bar's outer outline is the frame's inner line.
+    const int shared = frame.kind == look::FrameKind::none ? 0 : 1;
+    if (style & WS_VSCROLL) out.right += GetSystemMetrics(SM_CXVSCROLL) - shared;
+    if (style & WS_HSCROLL) out.bottom += GetSystemMetrics(SM_CYHSCROLL) - shared;
+    return out;
+}
+
+FrameInsets window_insets(const Window& w) {
+    FrameInsets out = frame_insets(w.style, w.ex_style);
+    if (has_menu_bar(w)) out.top += look::kMenuBar + 1;  // and the line under it
     return out;
 }
 

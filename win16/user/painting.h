@@ -8,7 +8,8 @@
 
 namespace win16::user {
 
-void paint_frame(HWND hwnd);  // the non-client area: frame and caption
+void paint_frame(HWND hwnd);  // the non-client area: frame, caption, menu bar and scroll bars
+HDC open_window_dc(HWND hwnd);  // GetWindowDC
 void paint_desktop_area(const RECT& screen_rect);  // what windows leave of it
 bool erase_background(HWND hwnd, HDC hdc);
 HBRUSH default_control_brush();

@@ -44,6 +44,15 @@ struct SentMessage {
     LRESULT result = 0;
 };
 
+// A message in a task's queue. Mouse input the user gave outside any
+// capture waits there with its screen position until the task takes it:
+// then the window under it is found by hit-testing (WM_NCHITTEST), as
+// Windows finds it when a program takes the input.
+struct QueuedMessage {
+    MSG msg{};
+    bool hit_test = false;  // msg.hwnd is the top-level window under msg.pt
+};
+
 struct Task {
     enum class State { starting, running, waiting, yielding, finished };
 
@@ -60,7 +69,7 @@ struct Task {
 
     std::thread thread;
     kernel::TaskContext context;
-    std::deque<MSG> posted;
+    std::deque<QueuedMessage> posted;
     std::deque<SentMessage*> sent;
     int in_send = 0;  // sent messages being answered now
     bool quit = false;

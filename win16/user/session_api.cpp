@@ -74,6 +74,8 @@ const char* event_kind_name(EventKind kind) {
     case EventKind::profile_write_failed: return "profile write failed";
     case EventKind::input: return "input";
     case EventKind::note: return "note";
+    case EventKind::menu_chosen: return "menu chosen";
+    case EventKind::window_moved: return "window moved";
     }
     return "event";
 }

@@ -53,7 +53,7 @@ void paint(HWND hwnd, Window& w, const StaticData& d) {
                   : type == SS_LEFTNOWORDWRAP ? look::TextAlign::left_no_wrap
                                               : look::TextAlign::left;
         t.no_prefix = (w.style & SS_NOPREFIX) != 0;
-        t.enabled = enabled_chain(w);
+        t.enabled = !(w.style & WS_DISABLED);  // its own state, not its dialog's
         look::paint_static_text(hdc, rc, w.text.c_str(), w.font, t);
     }
     EndPaint(hwnd, &ps);

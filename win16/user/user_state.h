@@ -31,7 +31,28 @@ struct WindowClass {
     HICON icon = 0;
     HCURSOR cursor = 0;
     HBRUSH background = 0;
+    std::string menu_name;  // the class's menu resource: a name, or "#id"
     ATOM atom = 0;
+};
+
+struct MenuItem {
+    UINT flags = 0;  // MF_*
+    UINT id = 0;
+    HMENU popup = 0;  // MF_POPUP: the menu it opens
+    std::string text;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+// The range, position and the user's hold of a scroll bar: a window's own
+// bars and the scroll bar control keep one each.
+struct ScrollBarState {
+    int min = 0, max = 100, pos = 0;
+    int pressed = 0;           // the part held down (a look::ScrollPart), 0 for none
+    bool pressed_shown = false;  // the mouse is over the part held: it shows pressed
+    int thumb_track = -1;      // while the thumb is dragged: where it is drawn (pixels from the bar's start)
 };
 
 // State a control or a dialog keeps beside its window.
@@ -63,6 +84,11 @@ struct Window {
     RECT update{};  // client coordinates
     HFONT font = 0;
     std::unique_ptr<WindowData> data;
+    HMENU menu = 0;         // a top-level window's menu bar
+    HMENU system_menu = 0;  // its own copy of the system menu, made when first asked for
+    int menu_hilite = -1;   // the menu bar item shown selected
+    bool system_box_hilite = false;  // the system menu box shown selected
+    ScrollBarState vscroll, hscroll;
 };
 
 struct Timer {
@@ -98,6 +124,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
 
     std::vector<std::shared_ptr<WindowClass>> classes;
     kernel::HandleTable<std::unique_ptr<Window>> windows;
+    kernel::HandleTable<std::unique_ptr<Menu>> menus{0x8000, 3000};
     // Task and instance handles stay below the module handles' range.
     kernel::HandleTable<uint32_t> task_handles{32, 1900};  // HTASK to task id; 32 and up, as WinExec reports success
     std::vector<HWND> top_level;  // Z-order, topmost first
@@ -116,6 +143,7 @@ struct UserState : kernel::Subsystem, TaskHooks {
     UINT next_registered_message = 0xC000;
     std::array<bool, 256> key_down{};
     POINT cursor{};
+    DWORD input_serial = 0;  // numbers the mouse input waiting for its hit test
 
     // The number of dialogs shown so far for each key, for answers files.
     std::map<std::string, int> dialog_occurrences;
@@ -134,6 +162,10 @@ inline UserState& state() {
 // Null for a stale or unknown handle.
 inline Window* window(HWND hwnd) {
     auto* slot = state().windows.get(hwnd);
+    return slot ? slot->get() : nullptr;
+}
+inline Menu* menu(HMENU hmenu) {
+    auto* slot = state().menus.get(hmenu);
     return slot ? slot->get() : nullptr;
 }
 Window& window_or_die(HWND hwnd);

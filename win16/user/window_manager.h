@@ -13,7 +13,15 @@ struct FrameInsets {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 FrameInsets frame_insets(DWORD style, DWORD ex_style);
+// The insets of a window as it is: its frame, scroll bars and menu bar.
+FrameInsets window_insets(const Window& w);
 RECT client_rect_screen(const Window& w);  // the client area in screen coordinates
+// The frame changed (a menu bar or a scroll bar came or went) from one
+// whose client area was `old_client` (screen): the children follow the
+// client area, the window hears of its new size and is painted again.
+void frame_changed(HWND hwnd, const RECT& old_client);
+// Moves a window and its children by (dx, dy) on the screen, nothing more.
+void offset_window_tree(Window& w, int dx, int dy);
 
 HWND top_level_of(HWND hwnd);
 bool visible_chain(const Window& w);  // it and all its parents are visible
@@ -31,6 +39,15 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 std::string class_name_of(const Window& w);
 void post_to_task(Task& task, const MSG& msg);
 bool post_input(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Mouse input at a screen point over a top-level window, for the window's
+// task to route when it takes it (route_mouse).
+bool post_mouse_for_hit_test(HWND top, UINT msg, WPARAM buttons, POINT at);
+// Finds the window the mouse input is for, by WM_NCHITTEST from the
+// top-level window down (a window answering HTTRANSPARENT lets the one
+// beneath it have the input), and makes the message a client or non-client
+// one of that window. False when no window takes it.
+bool route_mouse(MSG& msg);
+bool is_mouse_message(UINT message);  // client and non-client mouse messages
 std::shared_ptr<WindowClass> find_class(const std::string& name, HINSTANCE instance);
 void register_system_classes(UserState& s);
 // The handle of the calling task (its instance too), or 0.

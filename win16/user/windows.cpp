@@ -1,6 +1,7 @@
 // Windows: creation and destruction, the tree, Z-order, geometry, text,
 // window words, visibility, enabling, activation and focus.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "gdi/look.h"
@@ -15,21 +16,12 @@ constexpr int kBorder = gdi::look::kBorder;
 constexpr int kFrame = gdi::look::kFrame;
 constexpr int kDialogFrame = gdi::look::kDialogFrame;
 constexpr int kCaption = gdi::look::kCaption + 1;  // with the border line above the bar
-constexpr int kScrollBar = 17;
+constexpr int kScrollBar = gdi::look::kScrollBar;
 
 // Each new overlapped window with a default position steps down and right.
 int default_position_step = 0;
 
 void remove_from(std::vector<HWND>& list, HWND hwnd) { list.erase(std::remove(list.begin(), list.end(), hwnd), list.end()); }
-
-void move_tree(Window& w, int dx, int dy) {
-    w.rect.left = INT16(w.rect.left + dx);
-    w.rect.right = INT16(w.rect.right + dx);
-    w.rect.top = INT16(w.rect.top + dy);
-    w.rect.bottom = INT16(w.rect.bottom + dy);
-    for (HWND c : w.children)
-        if (Window* cw = window(c)) move_tree(*cw, dx, dy);
-}
 
 HWND next_window_to_activate(HWND leaving) {
     Window* w = window(leaving);
@@ -58,8 +50,31 @@ RECT rect_union(const RECT& a, const RECT& b) {
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+void offset_window_tree(Window& w, int dx, int dy) {
+    w.rect.left = INT16(w.rect.left + dx);
+    w.rect.right = INT16(w.rect.right + dx);
+    w.rect.top = INT16(w.rect.top + dy);
+    w.rect.bottom = INT16(w.rect.bottom + dy);
+    for (HWND c : w.children)
+        if (Window* cw = window(c)) offset_window_tree(*cw, dx, dy);
+}
+
+void frame_changed(HWND hwnd, const RECT& old_client) {
+    Window* w = window(hwnd);
+    if (!w) return;
+    RECT now = client_rect_screen(*w);
+    int dx = now.left - old_client.left, dy = now.top - old_client.top;
+    if (dx || dy)
+        for (HWND c : w->children)
+            if (Window* cw = window(c)) offset_window_tree(*cw, dx, dy);
+    if (now.right - now.left != old_client.right - old_client.left ||
+        now.bottom - now.top != old_client.bottom - old_client.top)
+        call_proc(*w, WM_SIZE, 0, MAKELPARAM(now.right - now.left, now.bottom - now.top));
+    if (Window* again = window(hwnd); again && visible_chain(*again)) invalidate_all(*again, true);
+}
+
 RECT client_rect_screen(const Window& w) {
-    FrameInsets f = frame_insets(w.style, w.ex_style);
+    FrameInsets f = window_insets(w);
     RECT r{INT16(w.rect.left + f.left), INT16(w.rect.top + f.top), INT16(w.rect.right - f.right),
            INT16(w.rect.bottom - f.bottom)};
     if (r.right < r.left) r.right = r.left;
@@ -195,6 +210,15 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     } else if (hwndParent && window(hwndParent)) {
         w->owner = top_level_of(hwndParent);
     }
+    if (!child) {
+        // A top-level window's menu bar: the one given, else its class's.
+        if (!hmenu && !cls->menu_name.empty()) {
+            const std::string& name = cls->menu_name;
+            hmenu = name[0] == '#' ? LoadMenu(cls->instance ? cls->instance : hinst, MAKEINTRESOURCE(std::atoi(name.c_str() + 1)))
+                                   : LoadMenu(cls->instance ? cls->instance : hinst, name.c_str());
+        }
+        w->menu = IsMenu(hmenu) ? hmenu : 0;
+    }
 
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     if (!child && x == CW_USEDEFAULT) {
@@ -307,6 +331,9 @@ BOOL DestroyWindow(HWND hwnd) {
                        s.timers.end());
         if (Window* p = t->parent ? window(t->parent) : nullptr) remove_from(p->children, *it);
         remove_from(s.top_level, *it);
+        // A window's menus go with it.
+        if (t->menu) DestroyMenu(t->menu);
+        if (t->system_menu) DestroyMenu(t->system_menu);
         s.windows.remove(*it);
     }
     if (was_visible) expose(area);
@@ -382,7 +409,7 @@ BOOL SetWindowPos(HWND hwnd, HWND hwndInsertAfter, INT16 x, INT16 y, INT16 cx, I
             ox = pc.left;
             oy = pc.top;
         }
-        move_tree(*w, ox + x - w->rect.left, oy + y - w->rect.top);
+        offset_window_tree(*w, ox + x - w->rect.left, oy + y - w->rect.top);
     }
     if (!(fuFlags & SWP_NOSIZE)) {
         w->rect.right = INT16(w->rect.left + std::max<int>(0, cx));
@@ -656,7 +683,8 @@ INT16 GetSystemMetrics(INT16 nIndex) {
     case SM_CXDLGFRAME: case SM_CYDLGFRAME: return kDialogFrame;
     case SM_CXFRAME: case SM_CYFRAME: return kFrame;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return 18;
+    case SM_CYMENU: return win16::gdi::look::kMenuBar;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: case SM_CYVSCROLL: case SM_CXHSCROLL: return kScrollBar;
     case SM_CXFULLSCREEN: return INT16(spec.screen_width);
     case SM_CYFULLSCREEN: return INT16(spec.screen_height - kCaption);
     default: return 0;

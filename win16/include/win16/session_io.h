@@ -74,7 +74,10 @@ class UserInput {
 public:
     virtual ~UserInput() = default;
     virtual bool click(HWND control) = 0;
-    virtual bool press_key(uint8_t virtual_key, bool shift = false) = 0;
+    // A key, with Shift or Ctrl held (GetKeyState sees them while the
+    // program takes the key). F10, and Alt (VK_MENU) alone, come as the
+    // system keys they are.
+    virtual bool press_key(uint8_t virtual_key, bool shift = false, bool ctrl = false) = 0;
     // The key with Alt held (Alt with a mnemonic, say): the system keys
     // that the dialog manager takes.
     virtual bool press_alt_key(uint8_t virtual_key) = 0;
@@ -82,8 +85,10 @@ public:
     // and space come as their keys; the others as the character alone.
     virtual bool type_char(uint8_t ch) = 0;
     // The mouse at a screen position: moved there, or its left button
-    // pressed or let go there. The window under it takes it in its client
-    // coordinates, or the window that captured the mouse.
+    // pressed or let go there. The window that captured the mouse takes it;
+    // otherwise the window under it, found as Windows finds it (WM_NCHITTEST:
+    // a group box lets the control beneath it have it), in its client area
+    // or in its frame (caption, system menu box, menu bar, scroll bars).
     virtual bool mouse(MouseAction action, int x, int y) = 0;
     // Focuses an edit field, selects its text and types over it.
     virtual bool type_text(HWND edit, const std::string& text) = 0;
@@ -153,6 +158,8 @@ enum class EventKind {
     profile_write_failed,  // an entry the disk did not take
     input,    // what the driver did
     note,     // a remark of the driver (an unanswered dialog, ...)
+    menu_chosen,   // the user chose an item of a menu
+    window_moved,  // the user moved a window
 };
 
 const char* event_kind_name(EventKind kind);

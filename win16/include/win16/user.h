@@ -123,6 +123,10 @@ typedef struct tagPAINTSTRUCT {
 #define WM_NCPAINT 0x0085
 #define WM_NCACTIVATE 0x0086
 #define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
 #define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -137,6 +141,10 @@ typedef struct tagPAINTSTRUCT {
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
+#define WM_MENUCHAR 0x0120
 #define WM_ENTERIDLE 0x0121
 #define WM_MOUSEFIRST 0x0200
 #define WM_MOUSEMOVE 0x0200
@@ -168,14 +176,115 @@ typedef struct tagPAINTSTRUCT {
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 
-/* WM_SYSCOMMAND */
+/* WM_SYSCOMMAND: the low four bits of wParam are the system's own (the
+ * hit-test code of a mouse command, as SC_MOVE + HTCAPTION). */
 #define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
 #define SC_CLOSE 0xF060
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
+#define SC_ARRANGE 0xF110
 #define SC_RESTORE 0xF120
 #define SC_TASKLIST 0xF130
+#define SC_SCREENSAVE 0xF140
+#define SC_HOTKEY 0xF150
+#define SC_ICON SC_MINIMIZE
+#define SC_ZOOM SC_MAXIMIZE
+
+/* WM_NCHITTEST */
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTGROWBOX 4
+#define HTSIZE HTGROWBOX
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTREDUCE HTMINBUTTON
+#define HTMAXBUTTON 9
+#define HTZOOM HTMAXBUTTON
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
+#define HTBORDER 18
+#define HTSIZEFIRST HTLEFT
+#define HTSIZELAST HTBOTTOMRIGHT
+
+/* Scroll bars: which bar, and the WM_VSCROLL / WM_HSCROLL codes (wParam;
+ * the position is the low word of lParam, the scroll bar control's handle
+ * the high word) */
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+
+/* Menus */
+#define MF_INSERT 0x0000
+#define MF_CHANGE 0x0080
+#define MF_APPEND 0x0100
+#define MF_DELETE 0x0200
+#define MF_REMOVE 0x1000
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED 0x0008
+#define MF_USECHECKBITMAPS 0x0200
+#define MF_STRING 0x0000
+#define MF_BITMAP 0x0004
+#define MF_OWNERDRAW 0x0100
+#define MF_POPUP 0x0010
+#define MF_MENUBARBREAK 0x0020
+#define MF_MENUBREAK 0x0040
+#define MF_UNHILITE 0x0000
+#define MF_HILITE 0x0080
+#define MF_SYSMENU 0x2000
+#define MF_HELP 0x4000
+#define MF_MOUSESELECT 0x8000
+#define MF_END 0x0080 /* the last item of a level, in a menu template */
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+/* WM_MENUCHAR answers, in the high word */
+#define MNC_IGNORE 0
+#define MNC_CLOSE 1
+#define MNC_EXECUTE 2
+#define MNC_SELECT 3
 
 /* Mouse key states */
 #define MK_LBUTTON 0x0001
@@ -204,7 +313,17 @@ typedef struct tagPAINTSTRUCT {
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
 #define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
 #define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
 
 /* PeekMessage */
 #define PM_NOREMOVE 0x0000
@@ -266,6 +385,8 @@ typedef struct tagPAINTSTRUCT {
 #define SM_CYBORDER 6
 #define SM_CXDLGFRAME 7
 #define SM_CYDLGFRAME 8
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
 #define SM_CXICON 11
 #define SM_CYICON 12
 #define SM_CXCURSOR 13
@@ -273,6 +394,8 @@ typedef struct tagPAINTSTRUCT {
 #define SM_CYMENU 15
 #define SM_CXFULLSCREEN 16
 #define SM_CYFULLSCREEN 17
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
 
@@ -484,6 +607,52 @@ void MapDialogRect(HWND hwndDlg, LPRECT lprc);
 /* ---- Message boxes ----------------------------------------------------- */
 INT16 MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
 void MessageBeep(UINT uAlert);
+
+/* ---- Scroll bars -------------------------------------------------------- */
+/* The bar of a window (SB_VERT, SB_HORZ) or a scroll bar control (SB_CTL).
+ * A window's bar ranges over 0 to 100 until told otherwise; a range whose
+ * ends are equal hides a window's bar, and a range shows it again. */
+INT16 SetScrollPos(HWND hwnd, INT16 fnBar, INT16 nPos, BOOL fRedraw);
+INT16 GetScrollPos(HWND hwnd, INT16 fnBar);
+void SetScrollRange(HWND hwnd, INT16 fnBar, INT16 nMin, INT16 nMax, BOOL fRedraw);
+void GetScrollRange(HWND hwnd, INT16 fnBar, LPINT lpnMinPos, LPINT lpnMaxPos);
+void ShowScrollBar(HWND hwnd, UINT fnBar, BOOL fShow);
+
+/* ---- Menus ------------------------------------------------------------- */
+HMENU CreateMenu(void);
+HMENU CreatePopupMenu(void);
+BOOL DestroyMenu(HMENU hmenu);
+BOOL IsMenu(HMENU hmenu);
+/* MF_STRING items carry their text, MF_SEPARATOR none; MF_POPUP items give
+ * the popup's handle in idNewItem. Bitmap and owner-drawn items are not
+ * taken (FALSE). */
+BOOL AppendMenu(HMENU hmenu, UINT fuFlags, UINT idNewItem, LPCSTR lpszNewItem);
+BOOL InsertMenu(HMENU hmenu, UINT idItem, UINT fuFlags, UINT idNewItem, LPCSTR lpszNewItem);
+BOOL ModifyMenu(HMENU hmenu, UINT idItem, UINT fuFlags, UINT idNewItem, LPCSTR lpszNewItem);
+BOOL DeleteMenu(HMENU hmenu, UINT idItem, UINT fuFlags);
+BOOL RemoveMenu(HMENU hmenu, UINT idItem, UINT fuFlags);
+BOOL SetMenu(HWND hwnd, HMENU hmenu);
+HMENU GetMenu(HWND hwnd);
+HMENU GetSubMenu(HMENU hmenu, INT16 nPos);
+INT16 GetMenuItemCount(HMENU hmenu);
+UINT GetMenuItemID(HMENU hmenu, INT16 pos);
+UINT GetMenuState(HMENU hmenu, UINT idItem, UINT fuFlags);
+INT16 GetMenuString(HMENU hmenu, UINT idItem, LPSTR lpsz, INT16 cbMax, UINT fuFlags);
+/* The item's previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED; MF_CHECKED
+ * or MF_UNCHECKED), or -1 when the menu has no such item. */
+BOOL EnableMenuItem(HMENU hmenu, UINT idEnableItem, UINT uEnable);
+BOOL CheckMenuItem(HMENU hmenu, UINT idCheckItem, UINT fuCheck);
+BOOL HiliteMenuItem(HWND hwnd, HMENU hmenu, UINT idHiliteItem, UINT fuHilite);
+void DrawMenuBar(HWND hwnd);
+/* FALSE: the window's own copy of the system menu, made on first use;
+ * TRUE: back to the standard one (the copy is destroyed; returns 0). */
+HMENU GetSystemMenu(HWND hwnd, BOOL fRevert);
+/* Runs the popup at (x, y) of the screen until an item is chosen or the
+ * menu is left; a chosen item's WM_COMMAND is posted to hwnd. */
+BOOL TrackPopupMenu(HMENU hmenu, UINT fuFlags, INT16 x, INT16 y, INT16 nReserved, HWND hwnd, const RECT *lprc);
+HMENU LoadMenu(HINSTANCE hinst, LPCSTR lpszMenuName);
+/* A menu template: MENUITEMTEMPLATEHEADER, then the items. */
+HMENU LoadMenuIndirect(const void *lpmith);
 
 /* ---- Resources of USER ------------------------------------------------- */
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
