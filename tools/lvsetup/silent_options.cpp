@@ -22,7 +22,8 @@ std::optional<std::string> ansi_of(const std::string& option, const std::string&
 }
 
 machine::AnswerAction check(int id, bool on, const char* origin) {
-    machine::AnswerAction act{machine::AnswerAction::Kind::check};
+    machine::AnswerAction act{};
+    act.kind = machine::AnswerAction::Kind::check;
     act.id = id;
     act.value = on ? 1 : 0;
     act.origin = origin;
@@ -30,7 +31,8 @@ machine::AnswerAction check(int id, bool on, const char* origin) {
 }
 
 machine::AnswerAction edit(int id, const std::string& text, const char* origin) {
-    machine::AnswerAction act{machine::AnswerAction::Kind::edit};
+    machine::AnswerAction act{};
+    act.kind = machine::AnswerAction::Kind::edit;
     act.id = id;
     act.text = text;
     act.origin = origin;
@@ -136,12 +138,14 @@ std::vector<machine::StandingAnswer> standing_answers(const SilentOptions& silen
     std::vector<machine::StandingAnswer> out;
     if (silent.components) {
         const bool viewer = chosen(silent, "viewer"), samples = chosen(silent, "samples"), printer = chosen(silent, "printer");
-        machine::StandingAnswer modules{"DAZEVUV." + std::to_string(IDD_MODULE_CHOICE)};
+        machine::StandingAnswer modules;
+        modules.key = "DAZEVUV." + std::to_string(IDD_MODULE_CHOICE);
         modules.origin = "--components";
         modules.actions = {check(IDC_MODULE_VIEWER, viewer || samples || printer, "--components"),
                            check(IDC_MODULE_QFM, chosen(silent, "fontmanager"), "--components")};
         out.push_back(modules);
-        machine::StandingAnswer options{"DAZEVUV." + std::to_string(IDD_VIEWER_OPTIONS)};
+        machine::StandingAnswer options;
+        options.key = "DAZEVUV." + std::to_string(IDD_VIEWER_OPTIONS);
         options.origin = "--components";
         options.actions = {check(IDC_OPTIONS_VIEWER, viewer, "--components"),
                            check(IDC_OPTIONS_SAMPLES, samples, "--components")};
@@ -149,7 +153,8 @@ std::vector<machine::StandingAnswer> standing_answers(const SilentOptions& silen
         // alone unless the driver is asked for.
         if (printer) options.actions.push_back(check(IDC_OPTIONS_PRINTER, true, "--components"));
         else {
-            machine::StandingAnswer no_printer{options.key};
+            machine::StandingAnswer no_printer;
+        no_printer.key = options.key;
             no_printer.origin = "--components";
             no_printer.matches = [](const win16::WindowView& w, const win16::Machine&) {
                 const win16::ControlView* box = w.control(IDC_OPTIONS_PRINTER);
@@ -161,13 +166,15 @@ std::vector<machine::StandingAnswer> standing_answers(const SilentOptions& silen
         out.push_back(options);
     }
     if (silent.dir) {
-        machine::StandingAnswer target{"DAZEVUV." + std::to_string(IDD_VIEWER_OPTIONS)};
+        machine::StandingAnswer target;
+        target.key = "DAZEVUV." + std::to_string(IDD_VIEWER_OPTIONS);
         target.origin = "--dir";
         target.actions = {edit(IDC_OPTIONS_TARGET, *silent.dir, "--dir")};
         out.push_back(target);
     }
     if (silent.name || silent.organisation) {
-        machine::StandingAnswer personal{"DAZEVUV." + std::to_string(IDD_PERSONAL_DATA)};
+        machine::StandingAnswer personal;
+        personal.key = "DAZEVUV." + std::to_string(IDD_PERSONAL_DATA);
         personal.origin = silent.name ? "--name" : "--organisation";
         if (silent.name) personal.actions.push_back(edit(IDC_PERSONAL_NAME, *silent.name, "--name"));
         if (silent.organisation)
@@ -178,7 +185,8 @@ std::vector<machine::StandingAnswer> standing_answers(const SilentOptions& silen
     if (silent.restart) {
         // The offer is the message box of the program's text 373, in the
         // language of its library.
-        machine::StandingAnswer offer{"MessageBox"};
+        machine::StandingAnswer offer;
+        offer.key = "MessageBox";
         offer.origin = "--restart";
         offer.matches = [](const win16::WindowView& w, const win16::Machine& machine) {
             auto text = machine::setup_library_text(machine.spec(), IDS_RESTART_OFFER);
