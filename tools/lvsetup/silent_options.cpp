@@ -154,7 +154,7 @@ std::vector<machine::StandingAnswer> standing_answers(const SilentOptions& silen
         if (printer) options.actions.push_back(check(IDC_OPTIONS_PRINTER, true, "--components"));
         else {
             machine::StandingAnswer no_printer;
-        no_printer.key = options.key;
+            no_printer.key = options.key;
             no_printer.origin = "--components";
             no_printer.matches = [](const win16::WindowView& w, const win16::Machine&) {
                 const win16::ControlView* box = w.control(IDC_OPTIONS_PRINTER);
