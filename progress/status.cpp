@@ -13,7 +13,30 @@
 
 static thread_local HGLOBAL s_hDialogTemplate;
 
+// What the bar shows now, as last painted: painted again only when its
+// pixels would change, or when the control's own painting (a window that
+// covered it went away) has wiped it.
+static thread_local HWND s_hBarPainted;
+static thread_local LONG s_lPercentPainted;
+static thread_local INT16 s_xBarPainted;
+static thread_local INT16 s_cxBarPainted;
+static thread_local WNDPROC s_lpfnStaticProc;
+
 extern "C" {
+
+// The bar control's own painting draws the control as the static text it
+// is, over the bar: the next setStatus paints the bar again.
+static LRESULT barProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT || message == WM_ERASEBKGND || message == WM_SETTEXT) s_hBarPainted = 0;
+    return CallWindowProc(s_lpfnStaticProc, hWnd, message, wParam, lParam);
+}
+
+// Where the bar ends, by the bytes done, in the control's width.
+static INT16 barEnd(INT16 cxBar) {
+    if (g_ltotalbytes == 0) return 0;
+    int64_t lBar = (int64_t)g_ldone * cxBar / g_ltotalbytes;
+    return (INT16)(lBar > cxBar ? cxBar : lBar);
+}
 
 DLGPROC putStatUp(LPKVINSTALL ped) {
     DLGPROC lpproc = (DLGPROC)MakeProcInstance((FARPROC)ShowStatus, ped->hInst);
@@ -52,6 +75,9 @@ BOOL ShowStatus(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         SetDlgItemText(hDlg, IDC_STATUS_ACTION, "");
         SetDlgItemText(hDlg, IDC_STATUS_BAR, "");
         SetDlgItemText(hDlg, IDC_STATUS_GROUP, "");
+        s_hBarPainted = 0;
+        if (HWND hBar = GetDlgItem(hDlg, IDC_STATUS_BAR))
+            s_lpfnStaticProc = (WNDPROC)SetWindowLong(hBar, GWL_WNDPROC, (LONG_PTR)barProc);
         cntrDlgBox(hDlg, FALSE);
         return TRUE;
     case WM_COMMAND:
@@ -69,7 +95,21 @@ void setStatus(LONG lmoved, LONG ltotaltodo) {
     // Wide enough for any byte count: the product does not overflow.
     int64_t lPercent = ltotaltodo == 0 ? 0 : (int64_t)lmoved * 100 / ltotaltodo;
     if (lPercent >= 100) lPercent = 100;
+    // After a block most often nothing on the screen changes: the bar is
+    // painted only when its length, its text or its control would differ.
+    HWND hBar = GetDlgItem(g_hWndStatus, IDC_STATUS_BAR);
+    RECT rc;
+    GetClientRect(hBar, &rc);
+    INT16 cxBar = (INT16)(rc.right - rc.left);
+    INT16 xBar = barEnd(cxBar);
+    if (hBar && hBar == s_hBarPainted && (LONG)lPercent == s_lPercentPainted && xBar == s_xBarPainted &&
+        cxBar == s_cxBarPainted)
+        return;
     paintBar(g_hWndStatus, (LONG)lPercent);
+    s_hBarPainted = hBar;
+    s_lPercentPainted = (LONG)lPercent;
+    s_xBarPainted = xBar;
+    s_cxBarPainted = cxBar;
 }
 
 void paintBar(HWND hDlg, LONG lpercent) {
@@ -87,11 +127,7 @@ void paintBar(HWND hDlg, LONG lpercent) {
 
     FrameRect(hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
 
-    INT16 xbar = 0;
-    if (g_ltotalbytes != 0) {
-        int64_t lBar = (int64_t)g_ldone * (rc.right - rc.left) / g_ltotalbytes;
-        xbar = (INT16)(lBar > rc.right ? rc.right : lBar);
-    }
+    INT16 xbar = barEnd((INT16)(rc.right - rc.left));
     HBRUSH hBlue = CreateSolidBrush(RGB(0, 0, 255));
     HGDIOBJ hOldBrush = SelectObject(hdc, hBlue);
     Rectangle(hdc, rc.left, rc.top, xbar, rc.bottom);

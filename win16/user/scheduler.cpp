@@ -11,7 +11,10 @@ namespace win16::user {
 
 namespace {
 
-constexpr int kSpinsBeforeSleep = 4000;
+// A turn that comes back within a few microseconds is taken by spinning;
+// a longer one sleeps on the task's condition variable (a futex), so that
+// a waiting task burns no processor while another works.
+constexpr int kSpinsBeforeSleep = 200;
 
 inline void spin_pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -115,9 +118,6 @@ void Scheduler::wait_for_baton(uint32_t id) {
         // The giver's store releases what it wrote before it.
         if (baton_.load(std::memory_order_acquire) == id) return;
         spin_pause();
-        // The thread just woken for the baton may have been put on this
-        // processor: it runs at once rather than after the spin.
-        if (i % 64 == 63) std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     signal_of(id).wait(lock, [&] { return baton_.load() == id; });
