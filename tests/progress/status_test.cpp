@@ -202,3 +202,55 @@ TEST_F(Status, TheBarAndItsPercentageSplitInColourAtTheBarsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bar is painted when what it shows would change, or when its control's
+// own painting (a window over it went away) wiped it: a block that changes
+// nothing on the screen paints nothing, and the user sees the same bar.
+TEST_F(Status, TheBarIsPaintedWhenItWouldLookOtherwiseOrWasWiped) {
+    std::vector<int> blue_after;  // the last blue column after each step
+    in_setup([&] {
+        DLGPROC proc = putStatUp(&t_record);
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        HWND bar = GetDlgItem(g_hWndStatus, 103);
+        auto scribble = [&] {
+            // Something that is no bar, where the bar is.
+            HDC hdc = GetDC(bar);
+            PatBlt(hdc, 1, 1, 3, 3, BLACKNESS);
+            ReleaseDC(bar, hdc);
+        };
+        auto corner_is_black = [&] {
+            HDC hdc = GetDC(bar);
+            bool black = GetPixel(hdc, 2, 2) == RGB(0, 0, 0);
+            ReleaseDC(bar, hdc);
+            return black;
+        };
+        g_ltotalbytes = 1000000;
+        g_ldone = 500000;
+        setStatus(g_ldone, g_ltotalbytes);
+        blue_after.push_back(read_bar(g_hWndStatus).last_blue_column);
+        scribble();
+        g_ldone += 10;  // one block: neither the bar's end nor its text moves
+        setStatus(g_ldone, g_ltotalbytes);
+        EXPECT_TRUE(corner_is_black()) << "a block that changes nothing paints nothing";
+        InvalidateRect(bar, nullptr, TRUE);  // a window over it went away
+        UpdateWindow(bar);
+        g_ldone += 10;
+        setStatus(g_ldone, g_ltotalbytes);
+        EXPECT_FALSE(corner_is_black()) << "a wiped bar is painted at the next block";
+        blue_after.push_back(read_bar(g_hWndStatus).last_blue_column);
+        scribble();
+        g_ldone = 600000;  // the bar moves
+        setStatus(g_ldone, g_ltotalbytes);
+        EXPECT_FALSE(corner_is_black());
+        blue_after.push_back(read_bar(g_hWndStatus).last_blue_column);
+        dropStat(proc, TRUE);
+    });
+    ASSERT_EQ(blue_after.size(), 3u);
+    EXPECT_EQ(blue_after[0], blue_after[1]);
+    EXPECT_GT(blue_after[2], blue_after[1]);
+}
+
+}  // namespace
