@@ -157,21 +157,19 @@ int install_command(const Args& args) {
                 machine::media_layout_name(media->layout), command->c_str());
     std::fflush(stdout);
 
-    machine::ProfileSnapshot profiles_before;
-    std::vector<machine::InstallSummary::Item> items_before;
+    machine::MachineBefore before;
     {
-        auto before = win16::Machine::create(spec.value());
-        if (!before) {
-            std::fprintf(stderr, "lvsetup: %s\n", before.error().message.c_str());
+        auto machine_then = win16::Machine::create(spec.value());
+        if (!machine_then) {
+            std::fprintf(stderr, "lvsetup: %s\n", machine_then.error().message.c_str());
             return 1;
         }
-        profiles_before = machine::snapshot_profiles(*before.value());
-        items_before = machine::program_manager_items(*before.value());
+        before = machine::machine_before(*machine_then.value());
     }
 
     machine::InstallRecorder recorder;
     std::optional<machine::ItemChecker> checker;
-    if (check_items) options.item_checker = &checker.emplace(items_before);
+    if (check_items) options.item_checker = &checker.emplace(before.items);
     // The setup program's run ends with it: a window left waiting is no
     // success of an installation.
     options.up_ends_run = false;
@@ -207,8 +205,7 @@ int install_command(const Args& args) {
             std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
             return 1;
         }
-        machine::InstallSummary summary =
-            machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
+        machine::InstallSummary summary = machine::summarize_install(recorder, *after.value(), before, failure);
         if (checker) machine::add_item_starts(summary, checker->starts());
         std::fputs(machine::summary_text(summary).c_str(), stdout);
         std::fflush(stdout);
