@@ -124,7 +124,7 @@ FontManagerEnd font_manager_end(const InstallRecorder& recorder, const InstallSu
         if (set_up && shown(texts.restart_offer)) return {"installed", "installed; its driver loads at boot, " + fonts};
         if (shown(texts.font_manager_unreported))
             return {"unreported", "not installed completely: its setup program ended without reporting whether it "
-                                  "installed it" + std::string(set_up ? " (its driver loads at boot, " + fonts + ")" : "")};
+                                  "installed it" + std::string(set_up ? " (its driver is set to load at boot, " + fonts + ")" : "")};
         return {"not_installed", "not installed: its setup program ran but did not install it"};
     }
     if (recorder.font_manager_proposed == false && recorder.font_manager_chosen == false)

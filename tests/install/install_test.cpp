@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <iterator>
 
 #include "install/install_fixture.h"
@@ -84,6 +85,34 @@ TEST_F(Install, FromTheFloppiesEverythingIsInstalledAndSummarised) {
     // Each disk was put in when its prompt named it.
     for (int disk : {2, 3}) EXPECT_TRUE(has(r.report, "insert disk " + std::to_string(disk) + " into A:")) << disk;
     EXPECT_TRUE(has(r.report, "insert disk 4 into A:"));  // the font manager's
+}
+
+// The README's sample summary is what ./run prints (shortened where a line
+// says "..."): its lines come, whole and in order, from the same run.
+TEST_F(Install, TheReadmesSummaryIsTheMainJobs) {
+    std::ifstream readme(LV_SOURCE_TREE "/README.md");
+    std::ifstream answers(LV_SOURCE_TREE "/dist/answers.ini");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::string answered((std::istreambuf_iterator<char>(answers)), std::istreambuf_iterator<char>());
+    const size_t intro = text.find("and ends with its summary (shortened here");
+    ASSERT_NE(intro, std::string::npos);
+    const size_t from = text.find("```\n", intro) + 4, to = text.find("```\n", from);
+    ASSERT_LT(from, to);
+    InstallRun r = install(answered, "floppy", "--check-items");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    std::istringstream sample(text.substr(from, to - from));
+    const std::string out = "\n" + r.out;
+    size_t at = 0;
+    int lines = 0;
+    for (std::string line; std::getline(sample, line);) {
+        if (line.find("...") != std::string::npos) continue;
+        const size_t found = out.find("\n" + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "the README's line \"" << line << "\" is not in the run's summary, after "
+                                            << lines << " that are:\n" << r.out;
+        at = found + line.size() + 1;  // at its line's end, the next line's start
+        ++lines;
+    }
+    EXPECT_GT(lines, 20);
 }
 
 // The report names the control of each input briefly and holds a dialog's

@@ -42,7 +42,8 @@ restart to its end. Options:
   --record FILE      write the answers given in this run to FILE
   --transcript FILE  write the transcript to FILE ('-': standard output)
   --shots DIR        a PNG screenshot of every dialog and of the end in DIR
-  --report FILE      write what the installation did as JSON to FILE
+  --report FILE      write what the installation did as JSON to FILE (its
+                     schema: docs/report.schema.json)
   --check-items      once the machine is at rest after the installation (and
                      its restarts), start each Program Manager item it added
                      as a double-click starts it, and tell whether its
@@ -58,9 +59,11 @@ restart to its end. Options:
                      insert and eject, and the transcript at the printed
                      address (loopback unless ADDR is given), whose token
                      the page needs
-At the end a summary goes to standard output: the target directory, the
-files installed per directory, the profile entries written, the Program
-Manager items added, the font manager's outcome and the Windows restarts
+At the end a summary goes to standard output: the target directory (and,
+on a reinstall, what was replaced and kept), the components chosen, the
+files installed per directory, the profile entries written, apart from
+them the setup program's own working files, the Program Manager items
+added, the font manager's outcome, the Windows restarts and one still due
 (and, with --check-items, the items started).
 Exit status: 0 when the installation completed, 1 when it failed or was
 cancelled (the summary's first line says which, and where), 2 for a usage
