@@ -122,9 +122,13 @@ FontManagerEnd font_manager_end(const InstallRecorder& recorder, const InstallSu
         if (set_up && !this_run)
             return {"set_up_before", "its setup program ran again; it was set up before (" + fonts + ")"};
         if (set_up && shown(texts.restart_offer)) return {"installed", "installed; its driver loads at boot, " + fonts};
-        if (shown(texts.font_manager_unreported))
-            return {"unreported", "not installed completely: its setup program ended without reporting whether it "
-                                  "installed it" + std::string(set_up ? " (its driver is set to load at boot, " + fonts + ")" : "")};
+        // Set up, or perhaps set up, but never confirmed: as the installation, not complete.
+        const bool unreported = shown(texts.font_manager_unreported);
+        if (unreported || set_up)
+            return {"unreported", "not installed completely: its setup program " +
+                                      std::string(unreported ? "ended without reporting whether it installed it"
+                                                             : "did not report that it installed it") +
+                                      (set_up ? " (its driver is set to load at boot, " + fonts + ")" : "")};
         return {"not_installed", "not installed: its setup program ran but did not install it"};
     }
     if (recorder.font_manager_proposed == false && recorder.font_manager_chosen == false)
