@@ -71,6 +71,8 @@ Json item_start_json(const InstallSummary::ItemStart& item) {
 }  // namespace
 
 std::string summary_json(const InstallSummary& s) {
+    // One key a line, in the README's order; a key added here is added to
+    // docs/report.schema.json too, which refuses a key it does not know.
     Json report;
     report["outcome"] = s.outcome;
     report["reason"] = utf8(s.reason);
