@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "win16/platform.h"
@@ -31,11 +32,29 @@ struct ShownWindow {
     std::string key;  // "DAZEVUV.3-0" or "MessageBox-2", as answers files name it
     std::string caption;
     std::string text;  // a message box's text
-    std::vector<std::string> input;  // what the user did in it
+    // A dialog's texts as it appeared (its static texts and edit fields),
+    // by control id: each once, however often the user clicked there.
+    std::vector<std::pair<int, std::string>> texts;
+    // What the user did in it, each control named by its kind and id (its
+    // text too, when short).
+    std::vector<std::string> input;
     std::vector<std::string> notes;  // what the driver said about it
+    // A dialog's check boxes and edit fields as it was left, in the terms
+    // of answers files ("Check.101" -> "1", "Edit.8" -> "Ada Lovelace").
+    std::vector<std::pair<std::string, std::string>> answers;
     int result = 0;                  // what it returned
     int command = 0;                 // the button that closed it
     bool closed = false;
+
+    const std::string* text_of(int control) const;
+};
+
+// The viewer's components and the font manager, as the user accepted them.
+struct Components {
+    bool viewer_program = false;
+    bool sample_documents = false;
+    bool printer_driver = false;
+    bool font_manager = false;
 };
 
 // Watches every session of an installation.
@@ -49,10 +68,18 @@ public:
     std::vector<std::string> files_created;
     std::vector<std::string> programs_started;
     int restarts = 0;
+    // How many windows had been shown at each Windows restart.
+    std::vector<size_t> restarted_after;
     // The window the user's cancel last went to, by index into `windows`.
     std::optional<size_t> cancelled_in;
-    // The last closing state of the module choice's font manager box.
+    // The last closing state of the module choice's font manager box, and
+    // whether the module choice proposed it (ticked it as it opened: it
+    // does not when a current font manager runs).
     std::optional<bool> font_manager_chosen;
+    std::optional<bool> font_manager_proposed;
+    // The module choice and the options as last accepted.
+    std::optional<bool> viewer_wanted;
+    std::optional<Components> options;
     // The target directory the options dialog was last left with.
     std::string target_directory;
 
@@ -66,22 +93,46 @@ private:
 struct InstallSummary {
     std::string outcome;  // "completed", "failed" or "cancelled"
     std::string reason;   // what ended it, and where
+    // Where the viewer went; a run that did not complete names it only
+    // when it put a file there.
     std::string target_directory;
+    // The target again, when this run replaced files that were there before
+    // it (or kept newer ones) in it: a reinstall.
+    std::string already_installed_in;
+    Components components;
     struct File {
         std::string path;
         uint64_t bytes = 0;
+        bool replaced = false;  // a file was there under its name before the run
     };
+    // What the installation put on the machine for the product.
     std::vector<File> files;
+    // Newer files the user kept at the replace question.
+    std::vector<File> kept;
     struct ProfileLine {
         std::string file, section, line;
     };
     std::vector<ProfileLine> profile_lines;
+    // The setup program's own: its copies in the temporary directory, the
+    // file that lists them and its state file, with the state file's lines.
+    std::vector<File> working_files;
+    std::vector<ProfileLine> working_profile_lines;
     struct Item {
         std::string group, title, command;
     };
     std::vector<Item> items;
-    std::string font_manager;
+    std::string font_manager;  // its outcome, in words
+    // The same as a word: "installed", "set_up_before", "already_installed",
+    // "unreported", "not_installed", "not_started" or "not_chosen".
+    std::string font_manager_state;
+    // QFM.INI's font directories after the run, when it names them.
+    struct FontDirectories {
+        std::string pfb, pfm;
+    };
+    std::optional<FontDirectories> font_directories;
     int restarts = 0;
+    // The font manager was installed, and Windows was not restarted since.
+    bool restart_pending = false;
     std::vector<ShownWindow> windows;
     // An item the installation added, started on the machine at rest.
     struct ItemStart {
@@ -97,12 +148,18 @@ struct InstallSummary {
     bool completed() const { return outcome == "completed"; }
 };
 
-// Everything after the run: the recorder, the machine as it is now, the
-// profiles as they were before, the Program Manager items before and after,
-// and the runner's own verdict (an error when the run could not go on).
-InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine& machine,
-                                 const ProfileSnapshot& profiles_before,
-                                 const std::vector<InstallSummary::Item>& items_before,
+// The machine before the run, to tell what the run changed.
+struct MachineBefore {
+    ProfileSnapshot profiles;
+    std::vector<InstallSummary::Item> items;
+    std::set<std::string> files;  // every file of its fixed drives, by DOS path in upper case
+};
+MachineBefore machine_before(win16::Machine& machine);
+
+// Everything after the run: the recorder, the machine as it is now and as
+// it was before, and the runner's own verdict (an error when the run could
+// not go on).
+InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine& machine, const MachineBefore& before,
                                  const std::optional<std::string>& run_failure);
 
 // The items of every Program Manager group of the machine; the same in the
@@ -118,6 +175,7 @@ std::vector<InstallSummary::Item> items_added(const std::vector<InstallSummary::
 void add_item_starts(InstallSummary& summary, std::vector<InstallSummary::ItemStart> starts);
 
 std::string summary_text(const InstallSummary& summary);
+// The report (docs/report.schema.json describes it).
 std::string summary_json(const InstallSummary& summary);
 
 }  // namespace machine

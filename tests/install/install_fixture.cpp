@@ -25,7 +25,36 @@ std::string lvsetup() { return std::string(LV_BUILD_BIN_DIR) + "/lvsetup"; }
 
 std::string built_bytes(const std::string& relative) { return slurp(fs::path(LV_BUILD_BIN_DIR) / ".." / relative); }
 
-bool has(const std::string& json, const std::string& fragment) { return json.find(fragment) != std::string::npos; }
+bool has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
+
+size_t occurrences(const std::string& text, const std::string& fragment) {
+    size_t n = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + fragment.size())) ++n;
+    return n;
+}
+
+const nlohmann::json* entry(const nlohmann::json& list, const std::string& key, const std::string& value) {
+    if (!list.is_array()) return nullptr;
+    for (const auto& e : list)
+        if (e.is_object() && e.contains(key) && e[key] == value) return &e;
+    return nullptr;
+}
+
+std::optional<std::string> report_schema_faults(const std::vector<fs::path>& reports) {
+#ifdef LV_DEBIAN_PYTHON
+    std::string command = std::string(LV_DEBIAN_PYTHON) + " " + quoted(LV_SOURCE_TREE "/tests/install/validate_report.py") +
+                          " " + quoted(LV_SOURCE_TREE "/docs/report.schema.json");
+    for (const auto& r : reports) command += " " + quoted(r.string());
+    const fs::path told = fs::path(reports.front()).replace_extension(".schema.txt");
+    const int status = std::system((command + " >" + quoted(told.string()) + " 2>&1").c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == 77) return std::nullopt;
+    return code == 0 ? "" : "exit status " + std::to_string(code) + ": " + slurp(told);
+#else
+    (void)reports;
+    return std::nullopt;
+#endif
+}
 
 Install::Install() : machine_(dir_.path() / "machine") {}
 
@@ -82,6 +111,12 @@ InstallRun Install::install(const std::string& answers, const std::string& media
     r.out = slurp(out);
     r.err = slurp(err);
     r.report = slurp(report);
+    if (!r.report.empty()) {
+        r.json = nlohmann::json::parse(r.report, nullptr, false);
+        if (r.json.is_discarded()) ADD_FAILURE() << "the report is not JSON:\n" << r.report;
+        if (auto faults = report_schema_faults({report}); faults && !faults->empty())
+            ADD_FAILURE() << "the report breaks docs/report.schema.json: " << *faults;
+    }
     return r;
 }
 

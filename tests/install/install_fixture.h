@@ -3,8 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/temp_machine.h"
 
@@ -17,7 +20,13 @@ struct InstallRun {
     std::string out;     // the summary
     std::string err;     // the complaints
     std::string report;  // the JSON report
+    nlohmann::json json;  // the report read (null when there is none)
 };
+
+// Checks reports against docs/report.schema.json: nothing when they are
+// valid (or no report was written), else what is wrong; nullopt when the
+// validator (Debian's python3-jsonschema) is not installed.
+std::optional<std::string> report_schema_faults(const std::vector<fs::path>& reports);
 
 class Install : public ::testing::Test {
 public:
@@ -25,7 +34,9 @@ public:
 
     // lvsetup install of `media` ("floppy" or "network", of the sample
     // distribution, or a directory) with the answers file `answers` (its
-    // text; empty: none) and more arguments.
+    // text; empty: none) and more arguments. The report it wrote is read,
+    // and checked against its schema (a report that is no valid one fails
+    // the test).
     InstallRun install(const std::string& answers, const std::string& media = "floppy", const std::string& more = "");
     // lvsetup run on the machine, unattended, with these arguments (options
     // and the program); `report` stays empty.
@@ -59,7 +70,11 @@ Picture read_png(const fs::path& file);
 
 // The bytes of a built file below the build directory.
 std::string built_bytes(const std::string& relative);
-// "key":"value" pairs of the report hold.
-bool has(const std::string& json, const std::string& fragment);
+// The text holds the fragment.
+bool has(const std::string& text, const std::string& fragment);
+// How often the text holds the fragment.
+size_t occurrences(const std::string& text, const std::string& fragment);
+// The first object of a report's list whose `key` is `value`; null when none is.
+const nlohmann::json* entry(const nlohmann::json& list, const std::string& key, const std::string& value);
 
 }  // namespace installtest

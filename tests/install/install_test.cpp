@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <iterator>
 
 #include "install/install_fixture.h"
+#include "machine/install_record.h"
 
 namespace {
 
+using installtest::entry;
 using installtest::has;
 using installtest::Install;
 using installtest::InstallRun;
@@ -38,22 +41,112 @@ TEST_F(Install, FromTheFloppiesEverythingIsInstalledAndSummarised) {
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     expect_viewer_installed(*this);
     EXPECT_TRUE(has(r.out, "Installation completed"));
-    EXPECT_TRUE(has(r.out, "Target directory: C:\\LUMIVEX"));
+    EXPECT_TRUE(has(r.out, "Target directory: C:\\LUMIVEX\n"));
     EXPECT_TRUE(has(r.out, "Korvo: \"Lumivex\"  C:\\LUMIVEX\\RUZIZEDU.EXE"));
     EXPECT_TRUE(has(r.out, "Windows restarts: 1"));
-    // The report says the same for scripts.
-    EXPECT_TRUE(has(r.report, "\"outcome\": \"completed\""));
-    EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}"));
+    EXPECT_FALSE(has(r.out, "Already installed"));
+    EXPECT_FALSE(has(r.out, "Windows must be restarted"));
+    // The report says the same for scripts, as data.
+    const nlohmann::json& j = r.json;
+    EXPECT_EQ(j["outcome"], "completed");
+    EXPECT_EQ(j["already_installed_in"], "");
+    EXPECT_EQ(j["components"], nlohmann::json::parse(R"({"viewer_program": true, "sample_documents": true,
+                                                         "printer_driver": true, "font_manager": true})"));
+    const nlohmann::json* viewer = entry(j["files"], "path", "C:\\LUMIVEX\\RUZIZEDU.EXE");
+    ASSERT_TRUE(viewer) << j["files"];
+    EXPECT_EQ((*viewer)["bytes"], 1048576);
+    EXPECT_EQ((*viewer)["replaced"], false);
     // The files it made, the group file too; not the profile files it edited.
-    EXPECT_TRUE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\KORVO.GRP\""));
-    EXPECT_FALSE(has(r.report, "{\"path\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\""));
-    EXPECT_TRUE(has(r.report, "{\"file\": \"C:\\\\WINDOWS\\\\SYSTEM.INI\", \"section\": \"386Enh\", \"line\": "
-                              "\"device=C:\\\\WINDOWS\\\\SYSTEM\\\\LVVIEW.386\"}"));
-    EXPECT_TRUE(has(r.report, "{\"group\": \"Korvo\", \"title\": \"Lumivex Read Me\""));
-    EXPECT_TRUE(has(r.report, "\"font_manager\": \"installed"));
+    EXPECT_TRUE(entry(j["files"], "path", "C:\\WINDOWS\\KORVO.GRP"));
+    EXPECT_FALSE(entry(j["files"], "path", "C:\\WINDOWS\\SYSTEM.INI"));
+    EXPECT_TRUE(entry(j["profile_entries"], "line", "device=C:\\WINDOWS\\SYSTEM\\LVVIEW.386"));
+    const nlohmann::json* readme = entry(j["program_manager_items"], "title", "Lumivex Read Me");
+    ASSERT_TRUE(readme);
+    EXPECT_EQ((*readme)["group"], "Korvo");
+    EXPECT_EQ(j["font_manager"], "installed; its driver loads at boot, fonts in C:\\QFMFONT and C:\\QFMFONT\\PFM");
+    EXPECT_EQ(j["font_manager_state"], "installed");
+    EXPECT_EQ(j["font_directories"], nlohmann::json::parse(R"({"pfb": "C:\\QFMFONT", "pfm": "C:\\QFMFONT\\PFM"})"));
+    EXPECT_EQ(j["restart_pending"], false);
+    // The setup program's own files are told apart from the product's: its
+    // copies in the temporary directory, the file that lists them and its
+    // state file with the lines it wrote there.
+    for (const char* own : {"C:\\TEMP\\KLBSETUP.EXE", "C:\\TEMP\\KLUNPACK.INI", "C:\\TEMP\\DAZEVUV.DLL",
+                            "C:\\WINDOWS\\~LUMIVEX.TMP", "C:\\WINDOWS\\KLUNPACK.INI"}) {
+        EXPECT_TRUE(entry(j["working_files"]["files"], "path", own)) << own;
+        EXPECT_FALSE(entry(j["files"], "path", own)) << own;
+    }
+    EXPECT_TRUE(entry(j["working_files"]["profile_entries"], "line", "Reboot=1"));
+    EXPECT_FALSE(entry(j["profile_entries"], "file", "C:\\WINDOWS\\KLUNPACK.INI"));
+    const size_t own_files = r.out.find("Setup's own working files: 5, ");
+    ASSERT_NE(own_files, std::string::npos) << r.out;
+    EXPECT_GT(r.out.find("KLBSETUP.EXE"), own_files) << r.out;
+    EXPECT_GT(r.out.find("[States] Reboot=1"), own_files) << r.out;
+    EXPECT_TRUE(has(r.out, "Files installed: " + std::to_string(j["files"].size()) + ", ")) << r.out;
     // Each disk was put in when its prompt named it.
     for (int disk : {2, 3}) EXPECT_TRUE(has(r.report, "insert disk " + std::to_string(disk) + " into A:")) << disk;
     EXPECT_TRUE(has(r.report, "insert disk 4 into A:"));  // the font manager's
+}
+
+// The README's sample summary is what ./run prints (shortened where a line
+// says "..."): its lines come, whole and in order, from the same run.
+TEST_F(Install, TheReadmesSummaryIsTheMainJobs) {
+    std::ifstream readme(LV_SOURCE_TREE "/README.md");
+    std::ifstream answers(LV_SOURCE_TREE "/dist/answers.ini");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::string answered((std::istreambuf_iterator<char>(answers)), std::istreambuf_iterator<char>());
+    const size_t intro = text.find("and ends with its summary (shortened here");
+    ASSERT_NE(intro, std::string::npos);
+    const size_t from = text.find("```\n", intro) + 4, to = text.find("```\n", from);
+    ASSERT_LT(from, to);
+    InstallRun r = install(answered, "floppy", "--check-items");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    std::istringstream sample(text.substr(from, to - from));
+    const std::string out = "\n" + r.out;
+    size_t at = 0;
+    int lines = 0;
+    for (std::string line; std::getline(sample, line);) {
+        if (line.find("...") != std::string::npos) continue;
+        const size_t found = out.find("\n" + line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "the README's line \"" << line << "\" is not in the run's summary, after "
+                                            << lines << " that are:\n" << r.out;
+        at = found + line.size() + 1;  // at its line's end, the next line's start
+        ++lines;
+    }
+    EXPECT_GT(lines, 20);
+}
+
+// The report names the control of each input briefly and holds a dialog's
+// long texts once: the licence's kilobytes are there once, however the user
+// went at them.
+TEST_F(Install, TheReportHoldsTheLicencesTextOnce) {
+    InstallRun r = install("[DAZEVUV.9-0]\nEdit.10=x\nResult=OK\n" + kName);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(installtest::occurrences(r.report, "1. GRANT OF LICENCE."), 1u);
+    const nlohmann::json& licence = r.json["dialogs"][0];
+    EXPECT_EQ(licence["key"], "DAZEVUV.9-0");
+    EXPECT_EQ(licence["input"][0], "type \"x\" into edit 10");
+    std::string text;
+    for (const auto& t : licence["texts"])
+        if (t["id"] == 10) text = t["text"];
+    EXPECT_EQ(text.rfind("KORVO END-USER LICENCE AGREEMENT", 0), 0u) << licence["texts"];
+    // The answers are what the user can change; the licence is none.
+    EXPECT_EQ(licence["answers"], nlohmann::json::object());
+    const nlohmann::json* personal = entry(r.json["dialogs"], "key", "DAZEVUV.5-0");
+    ASSERT_TRUE(personal);
+    EXPECT_EQ((*personal)["answers"],
+              nlohmann::json::parse(R"({"Edit.8": "Ada Lovelace", "Edit.13": "Analytical Engines Ltd"})"));
+}
+
+// Declined at its offer, the restart the font manager needs is still to
+// come, and the summary says so.
+TEST_F(Install, ADeclinedRestartIsToldAsPending) {
+    InstallRun r = install(kName + "[MessageBox-2]\nResult=Cancel\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.json["dialogs"].back()["text"].get<std::string>(), "Windows must be restarted"));
+    EXPECT_TRUE(has(r.out, "Font manager: installed;"));
+    EXPECT_TRUE(has(r.out, "Windows restarts: 0\nWindows must be restarted before the font manager works\n")) << r.out;
+    EXPECT_EQ(r.json["restart_pending"], true);
+    EXPECT_EQ(r.json["restarts"], 0);
 }
 
 TEST_F(Install, FromTheNetworkCopyNothingIsAskedForAndNothingNeedsAnswering) {
@@ -127,6 +220,7 @@ struct Cancel {
     const char* name;
     const char* answers;   // besides the name (unless they answer its dialog)
     const char* where;     // the dialog the summary names
+    const char* target;    // the target directory named: only where a file went
     std::vector<const char*> present, absent;
 };
 
@@ -141,7 +235,10 @@ TEST_P(InstallCancelled, EndsWhereTheUserCancelledKeepingWhatWasDone) {
     EXPECT_TRUE(has(r.out, "Installation cancelled: cancelled at")) << r.out;
     EXPECT_TRUE(has(r.out, GetParam().where)) << r.out;
     EXPECT_TRUE(has(r.err, "installation cancelled"));
-    EXPECT_TRUE(has(r.report, "\"outcome\": \"cancelled\""));
+    EXPECT_EQ(r.json["outcome"], "cancelled");
+    const std::string target = GetParam().target;
+    EXPECT_TRUE(has(r.out, "Target directory: " + (target.empty() ? "(none)" : target) + "\n")) << r.out;
+    EXPECT_EQ(r.json["target_directory"], target);
     for (const char* f : GetParam().present) EXPECT_TRUE(exists(f)) << f;
     for (const char* f : GetParam().absent) EXPECT_FALSE(exists(f)) << f;
     // No restart was offered, and none of the marks of a continuation stay.
@@ -152,17 +249,18 @@ TEST_P(InstallCancelled, EndsWhereTheUserCancelledKeepingWhatWasDone) {
 INSTANTIATE_TEST_SUITE_P(
     AtEachDialog, InstallCancelled,
     ::testing::Values(
-        Cancel{"TheLicence", "[DAZEVUV.9-0]\nResult=Cancel\n", "[DAZEVUV.9-0]", {}, {"C:\\LUMIVEX", "C:\\QFM"}},
-        Cancel{"TheModuleChoice", "[DAZEVUV.1-0]\nResult=Cancel\n", "[DAZEVUV.1-0]", {}, {"C:\\LUMIVEX"}},
-        Cancel{"TheOptions", "[DAZEVUV.3-0]\nResult=Cancel\n", "[DAZEVUV.3-0]", {}, {"C:\\LUMIVEX\\RUZIZEDU.EXE"}},
-        Cancel{"ThePersonalData", "[DAZEVUV.5-0]\nResult=Cancel\n", "[DAZEVUV.5-0]", {"C:\\LUMIVEX"},
+        Cancel{"TheLicence", "[DAZEVUV.9-0]\nResult=Cancel\n", "[DAZEVUV.9-0]", "", {}, {"C:\\LUMIVEX", "C:\\QFM"}},
+        Cancel{"TheModuleChoice", "[DAZEVUV.1-0]\nResult=Cancel\n", "[DAZEVUV.1-0]", "", {}, {"C:\\LUMIVEX"}},
+        Cancel{"TheOptions", "[DAZEVUV.3-0]\nResult=Cancel\n", "[DAZEVUV.3-0]", "", {}, {"C:\\LUMIVEX\\RUZIZEDU.EXE"}},
+        // The target directory is made, but nothing is put there.
+        Cancel{"ThePersonalData", "[DAZEVUV.5-0]\nResult=Cancel\n", "[DAZEVUV.5-0]", "", {"C:\\LUMIVEX"},
                {"C:\\LUMIVEX\\RUZIZEDU.EXE"}},
         // The second disk's prompt: the first disk's files stay.
-        Cancel{"ADiskPrompt", "[DAZEVUV.2-1]\nResult=Cancel\n", "[DAZEVUV.2-1]",
+        Cancel{"ADiskPrompt", "[DAZEVUV.2-1]\nResult=Cancel\n", "[DAZEVUV.2-1]", "C:\\LUMIVEX",
                {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL"}, {"C:\\LUMIVEX\\LVRES.DLL", "C:\\QFM"}},
         // Mid-file in the progress window: the file being copied was written
         // beside its name, and nothing of it is left.
-        Cancel{"TheProgressWindow", "[DAZEVUV.7-0]\nResult=Cancel\n", "[DAZEVUV.7-0]", {"C:\\LUMIVEX"},
+        Cancel{"TheProgressWindow", "[DAZEVUV.7-0]\nResult=Cancel\n", "[DAZEVUV.7-0]", "", {"C:\\LUMIVEX"},
                {"C:\\LUMIVEX\\RUZIZEDU.EXE", "C:\\LUMIVEX\\~KLNEW.$$$", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL",
                 "C:\\QFM"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -175,12 +273,17 @@ TEST_F(Install, AWrongDiskIsToldAndAskedForAgain) {
     expect_viewer_installed(*this);
 }
 
+// The disk goes in the first file: the run fails before it put any file
+// there, so it names no target directory.
 TEST_F(Install, ADiskTakenOutMidFileFailsThatFileWithAMessage) {
     InstallRun r = install(kName + "[DAZEVUV.7-0]\nDisk.A=0\n");
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_TRUE(has(r.out, "Installation failed: \"")) << r.out;
     EXPECT_TRUE(has(r.out, "RUZIZEDU")) << r.out;
     EXPECT_TRUE(has(r.report, "take the disk out of A:"));
+    EXPECT_TRUE(has(r.out, "Target directory: (none)\n")) << r.out;
+    EXPECT_EQ(r.json["target_directory"], "");
+    EXPECT_EQ(r.json["files"], nlohmann::json::array());
 }
 
 // A shared file made newer than the one on the disks, with other bytes.
@@ -190,24 +293,47 @@ void make_newer(Install& t, const std::string& dos_path) {
     std::filesystem::last_write_time(t.host(dos_path), later);
 }
 
-TEST_F(Install, AReinstallAsksBeforeANewerSharedFileAndAddsNoSecondItem) {
+// A reinstall says so: what it replaced, and the newer file the user kept
+// at the replace question. The font manager that the first installation
+// set up runs, so it is not proposed again, and is told as already there.
+TEST_F(Install, AReinstallTellsWhatItReplacedAndKeptAndAddsNoSecondItem) {
     ASSERT_EQ(install(kName).status, 0);
-    std::string original = installtest::built_bytes("dist/payload/viewer/LUMIVIEW.DLL");
-    for (const char* answer : {"Cancel", "OK"}) {
+    const std::string original = installtest::built_bytes("dist/payload/viewer/LUMIVIEW.DLL");
+    const std::string newer = "a newer library of another program";
+    for (const std::string answer : {"Cancel", "OK"}) {
         make_newer(*this, "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
         InstallRun again = install(kName + "[DAZEVUV.8-0]\nResult=" + answer + "\n");
         ASSERT_EQ(again.status, 0) << answer << again.out;
-        EXPECT_TRUE(has(again.report, "\"key\": \"DAZEVUV.8-0\"")) << answer;
-        std::string now = read("C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
-        if (std::string(answer) == "Cancel")
-            EXPECT_EQ(now, "a newer library of another program");
-        else
-            EXPECT_EQ(now, original);
-        // The files installed again over the old ones are listed.
-        EXPECT_TRUE(has(again.report, "{\"path\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", \"bytes\": 1048576}")) << answer;
+        const nlohmann::json& j = again.json;
+        EXPECT_TRUE(entry(j["dialogs"], "key", "DAZEVUV.8-0")) << answer;
+        const bool kept = answer == "Cancel";
+        EXPECT_EQ(read("C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL"), kept ? newer : original) << answer;
+        EXPECT_EQ(j["already_installed_in"], "C:\\LUMIVEX") << answer;
+        EXPECT_TRUE(has(again.out, "Already installed in C:\\LUMIVEX: " + std::to_string(j["files"].size()) +
+                                       " files replaced, " + (kept ? "1 newer file" : "0 newer files") + " kept\n"))
+            << answer << again.out;
+        // Every file it installed again was there before.
+        const nlohmann::json* viewer = entry(j["files"], "path", "C:\\LUMIVEX\\RUZIZEDU.EXE");
+        ASSERT_TRUE(viewer) << answer;
+        EXPECT_EQ((*viewer)["bytes"], 1048576);
+        for (const auto& f : j["files"]) EXPECT_EQ(f["replaced"], true) << answer << f;
+        EXPECT_TRUE(has(again.out, "    RUZIZEDU.EXE  1,048,576  replaced\n")) << again.out;
+        const nlohmann::json* library = entry(j["files"], "path", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
+        const nlohmann::json* library_kept = entry(j["files_kept"], "path", "C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL");
+        EXPECT_EQ(library == nullptr, kept) << answer;
+        ASSERT_EQ(library_kept != nullptr, kept) << answer << j["files_kept"];
+        if (kept) {
+            EXPECT_EQ((*library_kept)["bytes"], newer.size());
+            EXPECT_TRUE(has(again.out, "Files kept: 1 (newer than Setup's, kept at the replace question)\n"
+                                       "  C:\\WINDOWS\\SYSTEM\\LUMIVIEW.DLL  34\n"))
+                << again.out;
+        }
+        EXPECT_TRUE(has(again.out, "Font manager: already installed")) << again.out;
+        EXPECT_EQ(j["font_manager_state"], "already_installed");
+        EXPECT_EQ(j["components"]["font_manager"], false);
         // The group holds its two items already: none is added.
         EXPECT_TRUE(has(again.out, "Program Manager items added: 0")) << answer;
-        EXPECT_TRUE(has(again.report, "\"program_manager_items\": []")) << answer;
+        EXPECT_EQ(j["program_manager_items"], nlohmann::json::array()) << answer;
     }
 }
 
@@ -255,6 +381,7 @@ struct FontManagerEnd {
     const char* value;
     const char* outcome;
     const char* told;
+    const char* state;  // the font manager's, as the report gives it
 };
 
 void PrintTo(const FontManagerEnd& e, std::ostream* os) { *os << e.name; }
@@ -265,16 +392,22 @@ TEST_P(InstallFontManager, ItsSetupProgramsEndDecidesTheOutcome) {
     make_machine();
     set_machine_key("program.QFMSETUP", GetParam().key, GetParam().value);
     InstallRun r = install(kName);
-    EXPECT_TRUE(has(r.report, std::string("\"outcome\": \"") + GetParam().outcome + "\"")) << r.out;
+    EXPECT_EQ(r.json["outcome"], GetParam().outcome) << r.out;
     EXPECT_TRUE(has(r.report, GetParam().told)) << r.out;
+    EXPECT_EQ(r.json["font_manager_state"], GetParam().state) << r.out;
+    // Its line never says more than the installation's outcome does.
+    EXPECT_EQ(has(r.out, "Font manager: installed"), std::string(GetParam().outcome) == "completed") << r.out;
     expect_viewer_installed(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, InstallFontManager,
-    ::testing::Values(FontManagerEnd{"Failing", "status", "3", "failed", "not installed: its setup program ran"},
-                      FontManagerEnd{"NeverReporting", "report", "never", "failed", "without reporting"},
-                      FontManagerEnd{"RestartingWindowsHalfWay", "restart", "once", "completed", "\"restarts\": 2"}),
+    ::testing::Values(
+        FontManagerEnd{"Failing", "status", "3", "failed", "not installed: its setup program ran", "not_installed"},
+        // It did its work but never said so: the installation is not complete, nor is the font manager.
+        FontManagerEnd{"NeverReporting", "report", "never", "failed",
+                       "not installed completely: its setup program ended without reporting", "unreported"},
+        FontManagerEnd{"RestartingWindowsHalfWay", "restart", "once", "completed", "\"restarts\": 2", "installed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Install, AFontManagerSetUpBeforeIsNotClaimedForAFailedRun) {
@@ -321,9 +454,9 @@ TEST_P(InstallFontDirectories, AreKeptAsConfiguredAndNamedWhereTheFontsAre) {
     }
     const std::string told = "installed; its driver loads at boot, fonts in " + pfb + " and " + pfm;
     EXPECT_TRUE(has(r.out, "Font manager: " + told + "\n")) << r.out;
-    std::string json = told;
-    for (size_t at = 0; (at = json.find('\\', at)) != std::string::npos; at += 2) json.insert(at, "\\");
-    EXPECT_TRUE(has(r.report, "\"font_manager\": \"" + json + "\"")) << r.report;
+    EXPECT_EQ(r.json["font_manager"], told);
+    EXPECT_EQ(r.json["font_directories"]["pfb"], pfb);
+    EXPECT_EQ(r.json["font_directories"]["pfm"], pfm);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,6 +473,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Setup]\r\nLanguage=English\r\nPFM_Dir=C:\\TYPE\\METRICS\r\nPFB_Dir=C:\\OUTLINES\\TYPE1\r\n",
                  "C:\\OUTLINES\\TYPE1", "C:\\TYPE\\METRICS", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The schema every report of these tests is checked against holds a report
+// to its word: one that lacks a key, or has one of another kind, is refused.
+TEST(ReportSchema, TakesAReportAndRefusesOneThatBreaksIt) {
+    lvtest::TempDir dir;
+    machine::InstallSummary s;
+    s.outcome = "failed";
+    s.reason = "\"Setup cannot create the file\" [MessageBox-1]";
+    s.font_manager_state = "not_started";
+    s.files.push_back({"C:\\LUMIVEX\\RUZIZEDU.EXE", 1048576, true});
+    const nlohmann::json good = nlohmann::json::parse(machine::summary_json(s));
+    auto faults_of = [&](const nlohmann::json& report) {
+        const auto file = dir.path() / "report.json";
+        std::ofstream(file) << report.dump();
+        return installtest::report_schema_faults({file});
+    };
+    const auto taken = faults_of(good);
+    if (!taken) GTEST_SKIP() << "Debian's python3-jsonschema is not installed";
+    EXPECT_EQ(*taken, "");
+    std::vector<std::pair<const char*, std::function<void(nlohmann::json&)>>> breaks = {
+        {"no components", [](nlohmann::json& j) { j.erase("components"); }},
+        {"bytes in words", [](nlohmann::json& j) { j["files"][0]["bytes"] = "a megabyte"; }},
+        {"an outcome of its own", [](nlohmann::json& j) { j["outcome"] = "done"; }},
+        {"a state of its own", [](nlohmann::json& j) { j["font_manager_state"] = "fine"; }},
+        {"a key nobody knows", [](nlohmann::json& j) { j["colour"] = "blue"; }},
+        {"a dialog without its input", [](nlohmann::json& j) { j["dialogs"].push_back({{"key", "MessageBox-0"}}); }},
+    };
+    for (const auto& [name, spoil] : breaks) {
+        nlohmann::json bad = good;
+        spoil(bad);
+        const auto faults = faults_of(bad);
+        ASSERT_TRUE(faults) << name;
+        EXPECT_NE(*faults, "") << name;
+    }
+}
 
 TEST_F(Install, UsageErrorsAreTwoAndChangeNothing) {
     for (const char* more : {"--layout sideways", "--time-limit 0", "--frobnicate"}) {

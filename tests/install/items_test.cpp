@@ -71,12 +71,11 @@ TEST_F(Install, TheItemsItAddedStartOnTheMachineAtRestAndShowWhatWasInstalled) {
                            "  \"Lumivex Read Me\": started, window \"Write - README.WRI\"\n"))
         << r.out;
     // The viewer shows the registration Setup stamped into its program file.
-    EXPECT_TRUE(has(r.report, "\"items_started\": [\n"
-                              "    {\"title\": \"Lumivex\", \"command\": \"C:\\\\LUMIVEX\\\\RUZIZEDU.EXE\", "
-                              "\"started\": true, \"window\": \"Lumivex\", \"shows\": [\"No document is open.\", "
-                              "\"Registered to Ada Lovelace\", \"Analytical Engines Ltd\"]},\n"
-                              "    {\"title\": \"Lumivex Read Me\", \"command\": \"write.exe C:\\\\LUMIVEX\\\\README.WRI\", "
-                              "\"started\": true, \"window\": \"Write - README.WRI\", \"shows\": []}\n  ],"))
+    EXPECT_EQ(r.json["items_started"], nlohmann::json::parse(R"([
+        {"title": "Lumivex", "command": "C:\\LUMIVEX\\RUZIZEDU.EXE", "started": true, "window": "Lumivex",
+         "shows": ["No document is open.", "Registered to Ada Lovelace", "Analytical Engines Ltd"]},
+        {"title": "Lumivex Read Me", "command": "write.exe C:\\LUMIVEX\\README.WRI", "started": true,
+         "window": "Write - README.WRI", "shows": []}])"))
         << r.report;
     EXPECT_TRUE(has(r.report, "\"outcome\": \"completed\""));
     // Each item's window as it came up, then the machine at rest again.

@@ -357,8 +357,7 @@ Install prepare(const Answer& answer, const std::function<void(lvtest::SetupRun&
 
 void run_prepared(Install& done, win16::FaultPlan plan) {
     lvtest::SetupRun& run = *done.run;
-    machine::ProfileSnapshot profiles_before = machine::snapshot_profiles(run.machine().machine());
-    std::vector<machine::InstallSummary::Item> items_before = machine::program_manager_items(run.machine().machine());
+    machine::MachineBefore before = machine::machine_before(run.machine().machine());
     run.machine().machine().set_fault_plan(std::move(plan));
     done.result = run.run();
     done.counts = run.machine().machine().fault_counts();
@@ -378,7 +377,7 @@ void run_prepared(Install& done, win16::FaultPlan plan) {
     std::optional<std::string> failure;
     if (done.result.end != win16::Session::End::finished || !done.result.message.empty())
         failure = done.result.message.empty() ? "the run did not end" : done.result.message;
-    done.summary = machine::summarize_install(recorder, run.machine().machine(), profiles_before, items_before, failure);
+    done.summary = machine::summarize_install(recorder, run.machine().machine(), before, failure);
 }
 
 Install install(win16::FaultPlan plan, const Answer& answer, const std::function<void(lvtest::SetupRun&)>& before_run,

@@ -59,7 +59,8 @@ restart to its end. Options:
   --record FILE      write the answers given in this run to FILE
   --transcript FILE  write the transcript to FILE ('-': standard output)
   --shots DIR        a PNG screenshot of every dialog and of the end in DIR
-  --report FILE      write what the installation did as JSON to FILE
+  --report FILE      write what the installation did as JSON to FILE (its
+                     schema: docs/report.schema.json)
   --check-items      once the machine is at rest after the installation (and
                      its restarts), start each Program Manager item it added
                      as a double-click starts it, and tell whether its
@@ -75,9 +76,11 @@ restart to its end. Options:
                      insert and eject, and the transcript at the printed
                      address (loopback unless ADDR is given), whose token
                      the page needs
-At the end a summary goes to standard output: the target directory, the
-files installed per directory, the profile entries written, the Program
-Manager items added, the font manager's outcome and the Windows restarts
+At the end a summary goes to standard output: the target directory (and,
+on a reinstall, what was replaced and kept), the components chosen, the
+files installed per directory, the profile entries written, apart from
+them the setup program's own working files, the Program Manager items
+added, the font manager's outcome, the Windows restarts and one still due
 (and, with --check-items, the items started).
 Exit status: 0 when the installation completed, 1 when it failed, 2 for a
 usage error, 3 when the user cancelled it (the licence declined, a Cancel
@@ -196,21 +199,19 @@ int install_command(const Args& args) {
                 machine::media_layout_name(media->layout), command->c_str());
     std::fflush(stdout);
 
-    machine::ProfileSnapshot profiles_before;
-    std::vector<machine::InstallSummary::Item> items_before;
+    machine::MachineBefore before;
     {
-        auto before = win16::Machine::create(spec.value());
-        if (!before) {
-            std::fprintf(stderr, "lvsetup: %s\n", before.error().message.c_str());
+        auto machine_then = win16::Machine::create(spec.value());
+        if (!machine_then) {
+            std::fprintf(stderr, "lvsetup: %s\n", machine_then.error().message.c_str());
             return 1;
         }
-        profiles_before = machine::snapshot_profiles(*before.value());
-        items_before = machine::program_manager_items(*before.value());
+        before = machine::machine_before(*machine_then.value());
     }
 
     machine::InstallRecorder recorder;
     std::optional<machine::ItemChecker> checker;
-    if (check_items) options.item_checker = &checker.emplace(items_before);
+    if (check_items) options.item_checker = &checker.emplace(before.items);
     // The setup program's run ends with it: a window left waiting is no
     // success of an installation.
     options.up_ends_run = false;
@@ -246,8 +247,7 @@ int install_command(const Args& args) {
             std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
             return 1;
         }
-        machine::InstallSummary summary =
-            machine::summarize_install(recorder, *after.value(), profiles_before, items_before, failure);
+        machine::InstallSummary summary = machine::summarize_install(recorder, *after.value(), before, failure);
         if (checker) machine::add_item_starts(summary, checker->starts());
         std::fputs(machine::summary_text(summary).c_str(), stdout);
         std::fflush(stdout);
