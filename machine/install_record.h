@@ -144,6 +144,9 @@ struct InstallSummary {
         std::string error_key;           // the message box, as answers files name it
     };
     std::optional<std::vector<ItemStart>> items_started;  // when they were checked
+    // The answers file's sections no window took, each "FILE:LINE: [KEY-N]
+    // answered no window".
+    std::vector<std::string> unused_answers;
 
     bool completed() const { return outcome == "completed"; }
 };

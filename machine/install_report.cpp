@@ -96,6 +96,9 @@ std::string summary_json(const InstallSummary& s) {
         s.font_directories ? Json{{"pfb", utf8(s.font_directories->pfb)}, {"pfm", utf8(s.font_directories->pfm)}} : Json();
     report["restarts"] = s.restarts;
     report["restart_pending"] = s.restart_pending;
+    Json unused = Json::array();
+    for (const auto& u : s.unused_answers) unused.push_back(utf8(u));
+    report["unused_answers"] = std::move(unused);
     if (s.items_started) {
         Json starts = Json::array();
         for (const auto& item : *s.items_started) starts.push_back(item_start_json(item));

@@ -218,8 +218,12 @@ InstallSummary summarize_install(const InstallRecorder& recorder, win16::Machine
         if (auto bytes = size_of(oem)) s.kept.push_back({*file, *bytes, false});
     }
 
-    // As the program took it: a full path, without the ".." typed in it.
+    // As the program took it: a full path, without the ".." typed in it
+    // or backslashes at its end (but a drive's root's).
     s.target_directory = recorder.target_directory;
+    while (s.target_directory.size() > 1 && s.target_directory.back() == '\\' &&
+           s.target_directory[s.target_directory.size() - 2] != ':')
+        s.target_directory.pop_back();
     OFSTRUCT parsed;
     if (!s.target_directory.empty() && OpenFile(s.target_directory.c_str(), &parsed, OF_PARSE) != HFILE_ERROR) {
         OemToAnsi(parsed.szPathName, parsed.szPathName);  // the file system's names are OEM

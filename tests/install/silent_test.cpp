@@ -45,6 +45,7 @@ TEST_F(Install, ASilentInstallWithOptionsInstallsWhatTheyChoose) {
                            "--name 'Grace Hopper' --organisation Navy --dir 'C:\\GRACE\\' --components viewer,printer "
                            "--restart no");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "Target directory: C:\\GRACE\n")) << r.out;
     EXPECT_TRUE(exists("C:\\GRACE\\RUZIZEDU.EXE"));
     EXPECT_TRUE(exists("C:\\WINDOWS\\SYSTEM\\LVPRINT.DRV"));
     EXPECT_FALSE(exists("C:\\GRACE\\SAMPLES\\WELCOME.LVD"));

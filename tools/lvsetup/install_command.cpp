@@ -249,6 +249,7 @@ int install_command(const Args& args) {
         }
         machine::InstallSummary summary = machine::summarize_install(recorder, *after.value(), before, failure);
         if (checker) machine::add_item_starts(summary, checker->starts());
+        summary.unused_answers = report->unused_answers;
         std::fputs(machine::summary_text(summary).c_str(), stdout);
         std::fflush(stdout);
         if (!report_file.empty()) {
