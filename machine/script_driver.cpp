@@ -283,7 +283,8 @@ void AnswerRecorder::on_event(const win16::Event& e) {
             // The dialog is hidden by now: what counts is the control's own style.
             if (!(c.style & WS_VISIBLE) || !c.enabled) continue;
             if (c.check >= 0) out_ << "Check." << c.id << "=" << c.check << comment_naming(c) << "\r\n";
-            if (c.kind == "edit") out_ << "Edit." << c.id << "=" << c.text << "\r\n";
+            // A read-only field (the licence's) takes no typing: no answer.
+            if (c.kind == "edit" && !(c.style & ES_READONLY)) out_ << "Edit." << c.id << "=" << c.text << "\r\n";
         }
     }
     const int result = box ? e.result : e.command;

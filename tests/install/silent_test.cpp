@@ -94,6 +94,7 @@ TEST_F(Install, TheRecordNamesTheControlsAndPlaysAgain) {
     EXPECT_TRUE(has(text, "Check.204=1 ; Sample documents\r\n")) << text;
     EXPECT_TRUE(has(text, "Result=1 ; OK\r\n")) << text;
     EXPECT_TRUE(has(text, "Disk.A=2 ; Lumivex Disk 2\r\n")) << text;
+    EXPECT_FALSE(has(text, "LICENCE AGREEMENT")) << "the licence's read-only field is no answer";
     std::filesystem::remove_all(machine_);
     InstallRun again = install(text);
     EXPECT_EQ(again.status, 0) << again.err;
