@@ -2,6 +2,8 @@
 //
 //   rc16 SCRIPT.rc -o MODULE.EXE|MODULE.DLL --module NAME [--description TEXT]
 //        [-I DIR]... [-D NAME[=VALUE]]... [--depfile FILE]
+#include <CLI/CLI.hpp>
+
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -43,57 +45,40 @@ bool ends_with_dll(const fs::path& path) {
     return extension == ".DLL";
 }
 
-// Returns 0 to go on, otherwise the exit status.
+// Returns 0 to go on, otherwise the exit status (-1: the help was asked for).
 int parse_arguments(int argc, char** argv, Options& options) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    bool description_given = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 < args.size()) return &args[++i];
-            std::cerr << "rc16: " << name << " needs a value\n" << usage;
-            return nullptr;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
-            return -1;
-        } else if (arg == "-o") {
-            auto v = value("-o");
-            if (!v) return 2;
-            options.output = *v;
-        } else if (arg == "--module") {
-            auto v = value("--module");
-            if (!v) return 2;
-            options.request.identity.module_name = *v;
-        } else if (arg == "--description") {
-            auto v = value("--description");
-            if (!v) return 2;
-            options.request.identity.description = *v;
-            description_given = true;
-        } else if (arg == "-I" || arg == "-D" || arg == "--depfile") {
-            auto v = value(arg.c_str());
-            if (!v) return 2;
-            if (arg == "-I") options.request.include_dirs.emplace_back(*v);
-            else if (arg == "-D") options.request.defines.push_back(*v);
-            else options.depfile = *v;
-        } else if (arg.size() > 2 && (arg.rfind("-I", 0) == 0 || arg.rfind("-D", 0) == 0)) {
-            if (arg[1] == 'I') options.request.include_dirs.emplace_back(arg.substr(2));
-            else options.request.defines.push_back(arg.substr(2));
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::cerr << "rc16: unknown option " << arg << "\n" << usage;
-            return 2;
-        } else if (options.request.script.empty()) {
-            options.request.script = arg;
-        } else {
-            std::cerr << "rc16: only one script at a time\n" << usage;
-            return 2;
-        }
+    CLI::App app("rc16");
+    app.set_help_flag();  // the usage above is the help
+    bool help = false;
+    std::string output, depfile;
+    std::vector<std::string> include_dirs;
+    app.add_flag("-h,--help", help);
+    app.add_option("script", options.request.script);
+    app.add_option("-o", output);
+    app.add_option("--module", options.request.identity.module_name);
+    auto* description = app.add_option("--description", options.request.identity.description);
+    // One value each time, "-I DIR" or "-IDIR", as many times as given.
+    app.add_option("-I", include_dirs)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("-D", options.request.defines)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--depfile", depfile);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "rc16: " << e.what() << "\n" << usage;
+        return 2;
     }
-    if (options.request.script.empty() || options.output.empty() || options.request.identity.module_name.empty()) {
+    if (help) {
+        std::cout << usage;
+        return -1;
+    }
+    if (options.request.script.empty() || output.empty() || options.request.identity.module_name.empty()) {
         std::cerr << "rc16: a script, -o and --module are needed\n" << usage;
         return 2;
     }
-    if (!description_given) options.request.identity.description = options.request.identity.module_name;
+    options.output = output;
+    options.depfile = depfile;
+    for (const auto& dir : include_dirs) options.request.include_dirs.emplace_back(dir);
+    if (description->count() == 0) options.request.identity.description = options.request.identity.module_name;
     options.request.identity.library = ends_with_dll(options.output);
     return 0;
 }
