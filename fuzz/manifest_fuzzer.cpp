@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,9 @@ void require_readable_by_setup(const std::string& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const auto layout = data[0] % 3 == 0 ? mkdist::Layout::floppy
-                        : data[0] % 3 == 1 ? mkdist::Layout::network
-                                           : mkdist::Layout::flat;
+    constexpr mkdist::Layout kLayouts[] = {mkdist::Layout::floppy, mkdist::Layout::network, mkdist::Layout::flat,
+                                           mkdist::Layout::images};
+    const auto layout = kLayouts[data[0] % std::size(kLayouts)];
     const fs::path manifest_file = payload_dir() / "fuzz.manifest";
     std::ofstream(manifest_file, std::ios::binary).write(reinterpret_cast<const char*>(data) + 1, std::streamsize(size - 1));
     auto manifest = mkdist::read_manifest(manifest_file.string());

@@ -1,11 +1,17 @@
 #include "fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
 namespace mkdist_test {
+
+fs::path sample_distribution_dir() {
+    const char* bin = std::getenv("LV_BIN_DIR");
+    return bin ? fs::path(bin).parent_path() / "dist" : fs::path();
+}
 
 void MkdistTest::SetUp() {
     root = fs::temp_directory_path() /
@@ -40,13 +46,17 @@ std::vector<uint8_t> MkdistTest::read(const fs::path& path) const {
 }
 
 std::string MkdistTest::write_manifest(const std::string& groups, uint64_t disk_size) {
+    return write_manifest(groups, std::to_string(disk_size));
+}
+
+std::string MkdistTest::write_manifest(const std::string& groups, const std::string& disk_size) {
     manifest_text = "[InstallOptions]\n"
                     "Product=KL1.0\n"
                     "Market=ROM\n"
                     "ViewerVersion=Full\n"
                     "DefAppDir=\\LUMIVEX\n"
                     "[Media]\n"
-                    "DiskSize=" + std::to_string(disk_size) + "\n"
+                    "DiskSize=" + disk_size + "\n"
                     "Label=Test\n"
                     "SetupProgram=src/SETUP.EXE\n"
                     "FontManagerDir=src/qfm\n" +
@@ -63,6 +73,10 @@ int MkdistTest::line_of(const std::string& text) const {
 }
 
 win16::Result<mkdist::Distribution> MkdistTest::build(const std::string& groups, uint64_t disk_size) {
+    return build(groups, std::to_string(disk_size));
+}
+
+win16::Result<mkdist::Distribution> MkdistTest::build(const std::string& groups, const std::string& disk_size) {
     auto manifest = mkdist::read_manifest(write_manifest(groups, disk_size));
     if (!manifest) return manifest.error();
     return mkdist::build_distribution(*manifest);

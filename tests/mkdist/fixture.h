@@ -2,7 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,15 +29,44 @@ protected:
 
     // Writes a manifest of the standard [InstallOptions] and [Media]
     // sections (disks of `disk_size` bytes) followed by `groups`.
+    // DiskSize may also be a floppy format ("1.44M").
     std::string write_manifest(const std::string& groups, uint64_t disk_size = 16384);
+    std::string write_manifest(const std::string& groups, const std::string& disk_size);
     // The line of the manifest where `text` first appears.
     int line_of(const std::string& text) const;
 
     win16::Result<mkdist::Distribution> build(const std::string& groups, uint64_t disk_size = 16384);
+    win16::Result<mkdist::Distribution> build(const std::string& groups, const std::string& disk_size);
 
     fs::path root;
     std::string manifest_path;
     std::string manifest_text;
+};
+
+// build/dist, where the build makes the sample distribution.
+fs::path sample_distribution_dir();
+
+// A file larger than the process may write: the writes fail as on a full
+// disk (SIGXFSZ ignored, so the write returns EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*saved_signal_)(int) = nullptr;
 };
 
 }  // namespace mkdist_test

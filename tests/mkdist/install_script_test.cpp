@@ -23,7 +23,7 @@ TEST_F(MkdistTest, WritesTheInstallScriptInTheTablesOrder) {
                       "[InstallPgm]\n"
                       // The library's own name on the disk need not be its file's.
                       "Language-1=English,DAZEVUV.DLL,src/DAZEVUV.DLL,A,TEMP_DIR,ENGLIB.DLL\n",
-                      mkdist::kFloppyBytes);
+                      1457664);
     ASSERT_TRUE(dist.ok()) << dist.error().message;
     EXPECT_EQ(dist->install_script,
               "[InstallOptions]\r\n"

@@ -1,8 +1,4 @@
 // The three layouts of the media, and that nothing is written outside OUTDIR.
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "fixture.h"
 #include "output_tree.h"
 #include "win16/dcl_buffers.h"
@@ -83,27 +79,6 @@ TEST_F(LayoutTest, RefusesALinkAsOutdirAndMakesNoParents) {
     EXPECT_NE(orphan.error().message.find("does not exist"), std::string::npos) << orphan.error().message;
     EXPECT_FALSE(fs::exists(root / "no"));
 }
-
-// A file larger than the process may write: the writes fail as on a full
-// disk (SIGXFSZ ignored, so the write returns EFBIG).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, saved_signal_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*saved_signal_)(int) = nullptr;
-};
 
 TEST_F(LayoutTest, AFailedRunRemovesWhatItWroteSoTheNextOneCanStart) {
     const mkdist::Distribution dist = two_disks();

@@ -1,5 +1,7 @@
 #include "distribution.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <map>
 
 #include "dos_names.h"
+#include "fat12_image.h"
 #include "install_script.h"
 #include "output_tree.h"
 #include "win16/dcl_buffers.h"
@@ -18,14 +21,20 @@ namespace fs = std::filesystem;
 
 std::string where(const Manifest& manifest, int line) { return manifest.path + ":" + std::to_string(line); }
 
-win16::Result<std::vector<uint8_t>> read_source(const Manifest& manifest, const FileEntry& file) {
+std::time_t mtime_of(const fs::path& path) {
+    struct stat status{};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mtime : 0;
+}
+
+win16::Result<MediaFile> read_source(const Manifest& manifest, const FileEntry& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file.source, ec))
         return win16::make_error(where(manifest, file.line) + ": source file " + file.source + " not found");
     std::ifstream in(file.source, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MediaFile read{file.name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                   mtime_of(file.source)};
     if (!in && !in.eof()) return win16::make_error(where(manifest, file.line) + ": cannot read " + file.source);
-    return bytes;
+    return read;
 }
 
 // A file as it lies on its disk, and what the install script says of it.
@@ -36,19 +45,20 @@ struct Prepared {
 };
 
 win16::Result<Prepared> prepare(const Manifest& manifest, const FileEntry& file) {
-    auto bytes = read_source(manifest, file);
-    if (!bytes) return bytes.error();
-    Prepared prepared{{file.name, {}}, bytes->size(), where(manifest, file.line)};
+    auto source = read_source(manifest, file);
+    if (!source) return source.error();
+    const std::vector<uint8_t>& bytes = source->bytes;
+    Prepared prepared{{file.name, {}, source->mtime}, bytes.size(), where(manifest, file.line)};
     if (!is_compressed(file.method)) {
-        prepared.media.bytes = std::move(*bytes);
+        prepared.media.bytes = std::move(source->bytes);
         return prepared;
     }
     prepared.media.name = compressed_name(file.name);
     const auto mode = uses_ascii_literals(file.method) ? win16::dcl::LiteralMode::ascii : win16::dcl::LiteralMode::binary;
-    prepared.media.bytes = win16::dcl::implode(*bytes, mode, manifest.dictionary_size);
+    prepared.media.bytes = win16::dcl::implode(bytes, mode, manifest.dictionary_size);
     // The installer has only these bytes: make sure they expand again.
     auto check = win16::dcl::explode(prepared.media.bytes);
-    if (!check || *check != *bytes)
+    if (!check || *check != bytes)
         return win16::make_error(prepared.where + ": " + file.name + " does not expand to itself after imploding");
     return prepared;
 }
@@ -66,7 +76,8 @@ win16::Result<std::vector<MediaFile>> read_font_manager(const Manifest& manifest
         if (!is_dos_name(name))
             return win16::make_error(at + ": " + entry.path().string() + " has no valid 8.3 name");
         std::ifstream in(entry.path(), std::ios::binary);
-        files.push_back({name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+        files.push_back({name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                         mtime_of(entry.path())});
     }
     if (ec) return win16::make_error(at + ": " + manifest.font_manager_dir + ": " + ec.message());
     std::sort(files.begin(), files.end(), [](const MediaFile& a, const MediaFile& b) { return a.name < b.name; });
@@ -111,6 +122,7 @@ std::optional<Layout> parse_layout(std::string_view name) {
     if (name == "floppy") return Layout::floppy;
     if (name == "network") return Layout::network;
     if (name == "flat") return Layout::flat;
+    if (name == "images") return Layout::images;
     return std::nullopt;
 }
 
@@ -118,14 +130,79 @@ std::string disk_marker_text(int disk, const std::string& product, const std::st
     return "DISK" + std::to_string(disk) + "," + product + "\r\n" + label + " Disk " + std::to_string(disk) + "\r\n";
 }
 
+std::string disk_volume_label(const std::string& label, int disk) {
+    const std::string name = volume_label(label);
+    const std::string whole = (name.empty() ? "" : name + " ") + "DISK" + std::to_string(disk);
+    if (whole.size() <= 11) return whole;
+    const std::string tag = " D" + std::to_string(disk);
+    return volume_label(name.substr(0, 11 - tag.size())) + tag;
+}
+
+namespace {
+
+win16::Error not_a_floppy(const Distribution& dist) {
+    std::string formats;
+    for (const FloppyFormat& f : floppy_formats()) {
+        formats += (formats.empty() ? "" : ", ") + std::string(f.name) + " (" + std::to_string(f.image_bytes()) + ")";
+        if (f.data_bytes() == dist.space.bytes)
+            return win16::make_error(dist.disk_size_where + ": DiskSize=" + std::to_string(dist.space.bytes) +
+                                     " is the file space of a " + std::string(f.name) +
+                                     " floppy, not a format: for images write DiskSize=" + std::string(f.name));
+    }
+    return win16::make_error(dist.disk_size_where + ": DiskSize=" + std::to_string(dist.space.bytes) +
+                             " is no floppy's size: images are made of the formats " + formats);
+}
+
+// The font manager's setup directory is one disk of its own.
+win16::Result<void> font_manager_fits(const Distribution& dist) {
+    uint64_t used = 0;
+    for (const MediaFile& f : dist.font_manager) used += dist.space.taken_by(f.bytes.size());
+    if (used > dist.space.bytes)
+        return win16::make_error(dist.font_manager_where + ": the font manager's files (" + std::to_string(used) +
+                                 " bytes on disk) do not fit on its disk of " + std::to_string(dist.space.bytes));
+    if (dist.font_manager.size() > dist.space.entries)
+        return win16::make_error(dist.font_manager_where + ": the font manager's " +
+                                 std::to_string(dist.font_manager.size()) + " files do not fit on its disk, which " +
+                                 "holds " + std::to_string(dist.space.entries));
+    return {};
+}
+
+win16::Result<void> write_image(OutputTree& tree, const Distribution& dist, const std::string& name,
+                                const std::string& label, const std::vector<MediaFile>& files, const std::string& disk) {
+    ImageContents contents{label, dist.made_time, {}};
+    for (const MediaFile& f : files) contents.files.push_back({f.name, f.bytes, f.mtime});
+    auto image = make_fat12_image(*dist.floppy, contents, disk + " (" + name + ")");
+    if (!image) return image.error();
+    return tree.write_file("", name, *image);
+}
+
+// One image at a time: a distribution of many disks need not be held whole.
+win16::Result<void> write_images(const Distribution& dist, OutputTree& tree) {
+    for (std::size_t i = 0; i < dist.disks.size(); ++i) {
+        const int disk = static_cast<int>(i + 1);
+        if (auto ok = write_image(tree, dist, "DISK" + std::to_string(disk) + ".IMG", disk_volume_label(dist.label, disk),
+                                  dist.disks[i], "disk " + std::to_string(disk));
+            !ok)
+            return ok;
+    }
+    return write_image(tree, dist, "QFM.IMG", std::string(kFontManagerVolumeLabel), dist.font_manager,
+                       "the font manager's disk");
+}
+
+}  // namespace
+
 win16::Result<Distribution> build_distribution(const Manifest& manifest) {
     Distribution dist;
     dist.space = {manifest.disk_size, manifest.cluster_size, manifest.root_entries};
     dist.font_manager_where = where(manifest, manifest.font_manager_line);
+    dist.floppy = manifest.floppy;
+    dist.disk_size_where = manifest.disk_size_line ? where(manifest, manifest.disk_size_line) : manifest.path;
+    dist.label = manifest.label;
     NameRegister names;
 
     auto setup = read_source(manifest, manifest.setup);
     if (!setup) return setup.error();
+    dist.made_time = setup->mtime;
     if (auto ok = names.claim(manifest.setup.name, where(manifest, manifest.setup.line)); !ok) return ok.error();
 
     // The installer's language libraries go on disk 1; the other groups'
@@ -172,6 +249,13 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
             if (auto ok = names.claim(f.name, dist.font_manager_where + " (font manager)"); !ok) return ok.error();
     dist.font_manager = std::move(*font_manager);
 
+    // The files mkdist makes itself are as new as the newest it was given,
+    // so that the same sources make the same images.
+    for (const auto* list : {&first, &rest})
+        for (const Prepared& p : *list) dist.made_time = std::max(dist.made_time, p.media.mtime);
+    for (const MediaFile& f : dist.font_manager) dist.made_time = std::max(dist.made_time, f.mtime);
+    dist.font_manager.back().mtime = dist.made_time;  // ProgDisk
+
     const auto marker_size = [&](int disk) { return disk_marker_text(disk, manifest.product, manifest.label).size(); };
     std::vector<MediaItem> rest_items;
     for (const Prepared& p : rest) rest_items.push_back({p.media.name, p.media.bytes.size(), p.where});
@@ -181,7 +265,7 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
     uint64_t script_room = 0;
     Placement placement;
     for (int round = 0;; ++round) {
-        std::vector<MediaItem> first_items = {{manifest.setup.name, setup->size(), where(manifest, manifest.setup.line)},
+        std::vector<MediaItem> first_items = {{manifest.setup.name, setup->bytes.size(), where(manifest, manifest.setup.line)},
                                               {std::string(kInstallScriptName), script_room, manifest.path}};
         for (const Prepared& p : first) first_items.push_back({p.media.name, p.media.bytes.size(), p.where});
         auto laid = place_on_disks(first_items, rest_items, dist.space, marker_size);
@@ -219,30 +303,31 @@ win16::Result<Distribution> build_distribution(const Manifest& manifest) {
     }
 
     dist.disks.resize(static_cast<std::size_t>(placement.disk_count));
-    dist.disks[0].push_back({manifest.setup.name, std::move(*setup)});
+    dist.disks[0].push_back(std::move(*setup));
     dist.disks[0].push_back({std::string(kInstallScriptName),
-                             std::vector<uint8_t>(dist.install_script.begin(), dist.install_script.end())});
+                             std::vector<uint8_t>(dist.install_script.begin(), dist.install_script.end()), dist.made_time});
     for (Prepared& p : first) dist.disks[0].push_back(std::move(p.media));
     for (std::size_t i = 0; i < rest.size(); ++i)
         dist.disks[static_cast<std::size_t>(placement.disk_of[i] - 1)].push_back(std::move(rest[i].media));
     for (int disk = 1; disk <= placement.disk_count; ++disk) {
         const std::string text = disk_marker_text(disk, manifest.product, manifest.label);
         dist.disks[static_cast<std::size_t>(disk - 1)].push_back(
-            {"DISK" + std::to_string(disk), std::vector<uint8_t>(text.begin(), text.end())});
+            {"DISK" + std::to_string(disk), std::vector<uint8_t>(text.begin(), text.end()), dist.made_time});
     }
     return dist;
 }
 
 win16::Result<void> write_distribution(const Distribution& dist, const std::string& out_dir, Layout layout) {
-    if (layout == Layout::floppy) {
-        uint64_t used = 0;
-        for (const MediaFile& f : dist.font_manager) used += dist.space.taken_by(f.bytes.size());
-        if (used > dist.space.bytes || dist.font_manager.size() > dist.space.entries)
-            return win16::make_error(dist.font_manager_where + ": the font manager's files (" + std::to_string(used) +
-                                     " bytes on disk) do not fit on one disk");
-    }
+    if (layout == Layout::images && dist.floppy == nullptr) return not_a_floppy(dist);
+    if (layout == Layout::floppy || layout == Layout::images)
+        if (auto fits = font_manager_fits(dist); !fits) return fits;
     auto tree = OutputTree::open(out_dir);
     if (!tree) return tree.error();
+    if (layout == Layout::images) {
+        if (auto written = write_images(dist, *tree); !written) return written;
+        tree->commit();
+        return {};
+    }
     const auto write_all = [&](const std::string& directory, const std::vector<MediaFile>& files) -> win16::Result<void> {
         if (!directory.empty())
             if (auto made = tree->make_directory(directory); !made) return made;

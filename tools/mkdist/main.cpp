@@ -1,4 +1,4 @@
-// mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat] [--quiet]
+// mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat|images] [--quiet]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,13 +9,14 @@
 namespace {
 
 const char* const kUsage =
-    "usage: mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat] [--quiet]\n"
+    "usage: mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat|images] [--quiet]\n"
     "Builds the setup program's distribution media from MANIFEST (see the\n"
     "manual for its format) into OUTDIR, which must be new or empty, and\n"
     "prints the disks each group's files lie on (--quiet: nothing).\n"
     "  floppy   OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/QFM (default)\n"
     "  network  OUTDIR/DISK1, DISK2, ... and the font manager's OUTDIR/qfm\n"
-    "  flat     everything in OUTDIR\n";
+    "  flat     everything in OUTDIR\n"
+    "  images   OUTDIR/DISK1.IMG, DISK2.IMG, ... and QFM.IMG: FAT12 floppy disk images\n";
 
 int usage_error(const std::string& message) {
     std::cerr << "mkdist: " << message << "\n" << kUsage;
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     }
     if (manifest_path.empty() || out_dir.empty()) return usage_error("a manifest and -o OUTDIR are needed");
     const auto layout = mkdist::parse_layout(layout_name);
-    if (!layout) return usage_error("layout must be floppy, network or flat, not '" + layout_name + "'");
+    if (!layout) return usage_error("layout must be floppy, network, flat or images, not '" + layout_name + "'");
 
     auto manifest = mkdist::read_manifest(manifest_path);
     if (!manifest) {

@@ -220,23 +220,66 @@ win16::Result<void> read_identity(const Reader& r, const IniSection& s, Manifest
     return {};
 }
 
+std::string format_names() {
+    std::string names;
+    const auto formats = floppy_formats();
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].name);
+    return names;
+}
+
+// DiskSize names a floppy format, whose geometry then holds, or a number of
+// bytes of file space for disks of the manifest's own, with ClusterSize and
+// RootEntries.
+win16::Result<void> read_disks(const Reader& r, const IniSection& s, Manifest& m) {
+    const IniEntry* size = s.find("DiskSize");
+    if (size != nullptr) m.disk_size_line = size->line;
+    auto cluster = r.number(s, "ClusterSize", 512, 512, 65536);
+    auto entries = r.number(s, "RootEntries", 224, 8, 65535);
+    for (auto* result : {&cluster, &entries})
+        if (!*result) return result->error();
+    if ((*cluster & (*cluster - 1)) != 0)
+        return r.error(s.find("ClusterSize")->line, "ClusterSize must be a power of two (512, 1024, ... 65536)");
+
+    m.floppy = size == nullptr ? &default_floppy_format() : find_floppy_format(size->value);
+    if (m.floppy == nullptr) {
+        uint64_t bytes = 0;
+        const char* end = size->value.data() + size->value.size();
+        const auto [ptr, ec] = std::from_chars(size->value.data(), end, bytes);
+        if (ec != std::errc() || ptr != end || bytes < 4096 || bytes > (uint64_t{1} << 32))
+            return r.error(size->line, "DiskSize must be a floppy format (" + format_names() +
+                                           ", or its size in bytes) or a number of bytes from 4096 to 4294967296");
+        m.disk_size = bytes;
+        m.cluster_size = static_cast<unsigned>(*cluster);
+        m.root_entries = static_cast<unsigned>(*entries);
+        return {};
+    }
+    // A floppy's clusters and root directory are its format's; a figure
+    // that says otherwise would lay files out for a disk FORMAT never made.
+    const FloppyFormat& f = *m.floppy;
+    for (auto [key, given, own] : {std::tuple{"ClusterSize", *cluster, uint64_t{f.cluster_bytes()}},
+                                   std::tuple{"RootEntries", *entries, uint64_t{f.root_entries}}}) {
+        const IniEntry* entry = s.find(key);
+        if (entry != nullptr && given != own)
+            return r.error(entry->line, std::string(key) + " of " + std::string(f.name) + " floppies is " +
+                                            std::to_string(own) + "; give " + key +
+                                            " only with a DiskSize in bytes, for disks of your own");
+    }
+    m.disk_size = f.data_bytes();
+    m.cluster_size = f.cluster_bytes();
+    m.root_entries = f.file_entries();
+    return {};
+}
+
 win16::Result<void> read_media(const Reader& r, const IniSection& s, Manifest& m) {
     if (auto known = r.only_known_keys(s, {"DiskSize", "ClusterSize", "RootEntries", "Dictionary", "Label",
                                            "SetupProgram", "SetupName", "FontManagerDir"},
                                        {});
         !known)
         return known;
-    auto disk = r.number(s, "DiskSize", kFloppyBytes, 4096, uint64_t{1} << 32);
-    auto cluster = r.number(s, "ClusterSize", 512, 512, 65536);
-    auto entries = r.number(s, "RootEntries", 224, 8, 65535);
+    if (auto disks = read_disks(r, s, m); !disks) return disks;
     auto dictionary = r.number(s, "Dictionary", 4096, 1024, 4096);
-    for (auto* result : {&disk, &cluster, &entries, &dictionary})
-        if (!*result) return result->error();
-    m.disk_size = *disk;
-    m.cluster_size = static_cast<unsigned>(*cluster);
-    if ((m.cluster_size & (m.cluster_size - 1)) != 0)
-        return r.error(s.find("ClusterSize")->line, "ClusterSize must be a power of two (512, 1024, ... 65536)");
-    m.root_entries = static_cast<unsigned>(*entries);
+    if (!dictionary) return dictionary.error();
     m.dictionary_size = static_cast<int>(*dictionary);
     if (!win16::dcl::is_dictionary_size(m.dictionary_size))
         return r.error(s.find("Dictionary")->line, "Dictionary must be 1024, 2048 or 4096");

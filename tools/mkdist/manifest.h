@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "floppy_format.h"
 #include "group_table.h"
 #include "win16/result.h"
 
 namespace mkdist {
 
-inline constexpr uint64_t kFloppyBytes = 1457664;  // a 1.44 MB floppy's file space
 
 // A file that the installer copies: where it comes from on the host, its
 // installed name and how it is stored.
@@ -47,9 +47,14 @@ struct GroupSection {
 struct Manifest {
     std::string path;  // for messages
     std::string product, market, viewer_version, default_directory;
-    uint64_t disk_size = kFloppyBytes;
-    unsigned cluster_size = 512;
-    unsigned root_entries = 224;
+    // The disks: floppies of a format (DiskSize=1.44M, the default), whose
+    // room, clusters and root entries are the format's, or disks of
+    // DiskSize bytes of file space (floppy == nullptr), which no image has.
+    const FloppyFormat* floppy = &default_floppy_format();
+    uint64_t disk_size = default_floppy_format().data_bytes();  // the file space
+    unsigned cluster_size = default_floppy_format().cluster_bytes();
+    unsigned root_entries = default_floppy_format().file_entries();  // files per disk at most
+    int disk_size_line = 0;  // 0: DiskSize not given
     int dictionary_size = 4096;
     std::string label = "Lumivex";
     FileEntry setup;  // directory unused
