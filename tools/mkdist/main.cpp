@@ -1,4 +1,6 @@
 // mkdist MANIFEST -o OUTDIR [--layout floppy|network|flat|images] [--quiet]
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,29 +48,23 @@ void print_spans(const mkdist::Distribution& dist, mkdist::Layout layout) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
     std::string manifest_path, out_dir, layout_name = "floppy";
-    bool quiet = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (args[i] == "--quiet" || args[i] == "-q") {
-            quiet = true;
-            continue;
-        }
-        if (args[i] == "-o" || args[i] == "--layout") {
-            if (i + 1 == args.size()) return usage_error(args[i] + " needs a value");
-            (args[i] == "-o" ? out_dir : layout_name) = args[i + 1];
-            ++i;
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return usage_error("unknown option '" + args[i] + "'");
-        } else if (manifest_path.empty()) {
-            manifest_path = args[i];
-        } else {
-            return usage_error("more than one manifest given");
-        }
+    bool quiet = false, help = false;
+    CLI::App app("mkdist");
+    app.set_help_flag();  // the usage above is the help
+    app.add_flag("-h,--help", help);
+    app.add_flag("-q,--quiet", quiet);
+    app.add_option("manifest", manifest_path);
+    app.add_option("-o", out_dir);
+    app.add_option("--layout", layout_name);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    if (help) {
+        std::cout << kUsage;
+        return 0;
     }
     if (manifest_path.empty() || out_dir.empty()) return usage_error("a manifest and -o OUTDIR are needed");
     const auto layout = mkdist::parse_layout(layout_name);
