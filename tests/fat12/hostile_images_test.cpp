@@ -130,6 +130,28 @@ TEST(HostileImages, ANonFat12VolumeIsRefused) {
     EXPECT_EQ(opened->space().free_clusters, 4084);
 }
 
+TEST(HostileImages, ADirectoryOfMoreThan65536EntriesIsDamage) {
+    // 2.88 MB, clusters of 1 KB: 2048 of them hold 65536 entries.
+    for (uint16_t length : {2048, 2049}) {
+        ImageBuilder image(Layout{.root_entries = 240, .total_sectors = 5760, .media = 0xF0, .sectors_per_fat = 9});
+        image.add_entry(0, "BIG        ", 0x10, 2, 0);
+        std::vector<uint16_t> chain;
+        for (uint16_t c = 2; c < 2 + length; ++c) chain.push_back(c);
+        image.link(chain);
+        image.add_dots(2, 0);
+        image.add_entry(2, "FILE    TXT", 0x20, 0, 0);
+        const fat::Volume volume = open_volume(image.bytes());
+        auto listed = volume.list(volume.lookup("BIG")->entry);
+        if (length == 2048) {
+            ASSERT_TRUE(listed) << listed.error().message;
+            EXPECT_EQ(listed->size(), 1u);
+        } else {
+            ASSERT_FALSE(listed);
+            EXPECT_NE(listed.error().message.find("more than 65536 entries"), std::string::npos);
+        }
+    }
+}
+
 TEST(HostileImages, LookUpsThroughALoopEnd) {
     Sample s = sample_disk();
     s.image.add_entry(7, "BACK       ", 0x10, 5, 0);  // SUB\DEEP\BACK is SUB again

@@ -75,10 +75,9 @@ void ImageBuilder::set_fat(uint16_t cluster, uint16_t value) {
     }
 }
 
-void ImageBuilder::link(std::initializer_list<uint16_t> clusters) {
-    const uint16_t* c = clusters.begin();
-    for (; c + 1 != clusters.end(); ++c) set_fat(c[0], c[1]);
-    set_fat(*c, 0xFFF);
+void ImageBuilder::link(const std::vector<uint16_t>& clusters) {
+    for (size_t i = 0; i + 1 < clusters.size(); ++i) set_fat(clusters[i], clusters[i + 1]);
+    set_fat(clusters.back(), 0xFFF);
 }
 
 size_t ImageBuilder::add_entry(uint16_t directory, std::string_view name11, uint8_t attributes,

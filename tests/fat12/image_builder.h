@@ -41,7 +41,8 @@ public:
     // An entry in every allocation table.
     void set_fat(uint16_t cluster, uint16_t value);
     // Links the clusters in their order and ends the chain after the last.
-    void link(std::initializer_list<uint16_t> clusters);
+    void link(std::initializer_list<uint16_t> clusters) { link(std::vector<uint16_t>(clusters)); }
+    void link(const std::vector<uint16_t>& clusters);
     // An entry in the root (directory 0) or in the one-cluster directory at
     // that cluster; `name11` is its 11 characters. Returns its offset.
     size_t add_entry(uint16_t directory, std::string_view name11, uint8_t attributes, uint16_t first_cluster,

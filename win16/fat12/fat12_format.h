@@ -49,6 +49,7 @@ inline constexpr size_t entry_date = 0x18;  // ((year - 1980) << 9) | (month << 
 inline constexpr size_t entry_first_cluster = 0x1A;
 inline constexpr size_t entry_size_field = 0x1C;  // 32 bits
 inline constexpr size_t name_length = 11;          // name and extension together
+inline constexpr size_t most_directory_entries = 65536;
 
 // The first byte of the name marks entries that hold no name.
 inline constexpr uint8_t end_of_directory = 0x00;  // this entry and all after it are unused

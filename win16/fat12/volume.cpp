@@ -54,6 +54,11 @@ Result<std::vector<DirectoryEntry>> Volume::read_directory(const DirectoryEntry&
     } else {
         auto chain = fat_.chain(directory.first_cluster);
         if (!chain) return make_error("directory \"" + directory.name + "\": " + chain.error().message);
+        // DOS numbers a directory's entries in 16 bits: a longer chain is
+        // damage, and would have the listing hold much of a disk's data.
+        if (chain->size() * uint64_t(geometry_.cluster_size) > f::most_directory_entries * f::entry_size)
+            return make_error("directory \"" + directory.name + "\" has a chain of " + std::to_string(chain->size()) +
+                              " clusters, more than 65536 entries");
         bytes.resize(chain->size() * size_t(geometry_.cluster_size));
         for (size_t i = 0; i < chain->size(); ++i) {
             auto piece = std::span(bytes).subspan(i * geometry_.cluster_size, geometry_.cluster_size);
