@@ -53,7 +53,7 @@ TEST(LiveStateUpdates, APageGetsTheWholeScreenThenOnlyWhatChanged) {
 
     // Once the run has ended nothing takes input, and stopping ends streams.
     EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::taken);
-    state.publish_state(RunState{Phase::ended, "the program ran to its end", true});
+    state.publish_state(RunState{Phase::ended, "the program ran to its end", true, ""});
     EXPECT_FALSE(state.has_input());
     EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::ended);
     state.stop();
