@@ -74,10 +74,23 @@
       .catch(() => {});
   }
 
+  // The transcript follows its end until the person scrolls it back, and
+  // again once they scroll it to the end; a box made smaller by the panel
+  // above it (the drives coming in) keeps to its end too.
+  let following = true;
+  let placed = -1;  // where the page last scrolled it: a scroll left there is no person's
+  const atEnd = () => transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
+  const toEnd = () => {
+    if (!following) return;
+    transcript.scrollTop = transcript.scrollHeight;
+    placed = transcript.scrollTop;
+  };
+  // The browser tells of a scroll when the box only shrank, too.
+  transcript.addEventListener("scroll", () => { if (transcript.scrollTop !== placed) following = atEnd(); });
+  new ResizeObserver(toEnd).observe(transcript);
   function addLines(lines) {
-    const atBottom = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
     transcript.append(document.createTextNode(lines.map((l) => `${l}\n`).join("")));
-    if (atBottom) transcript.scrollTop = transcript.scrollHeight;
+    toEnd();
   }
 
   // The drive panel keeps its elements for as long as a drive's disks stay
@@ -173,6 +186,7 @@
   events.addEventListener("open", () => {
     linkLabel.textContent = "connected";
     transcript.textContent = "";  // the server sends it all again
+    following = true;
   });
   events.addEventListener("error", () => {
     if (ended) linkLabel.textContent = "lvsetup has finished";
