@@ -65,9 +65,22 @@ void collect_files(const std::string& dir, std::set<std::string>& files, int dep
     for (const auto& sub : subdirs) collect_files(sub, files, depth + 1);
 }
 
-// The user's cancel, as the driver gives it: a click on a button with id 2,
+// What a mouse press or release at a point reached: "button 2 \"Cancel\""
+// of "mouse up at 373,388 on button 2 \"Cancel\"", or "".
+std::string mouse_target(const std::string& input, const char* action) {
+    if (input.rfind(action, 0) != 0) return "";
+    size_t on = input.find(" on ");
+    return on == std::string::npos ? "" : input.substr(on + 4);
+}
+
+// The user's cancel, as the driver gives it: a click on a button with id 2
+// (the script's, or a person's press and release on it with the mouse),
 // Escape, or the Close command (the driver's, Alt+F4 or the system menu's).
-bool is_cancel_input(const std::string& input) {
+// `before` is the input in the window just before.
+bool is_cancel_input(const std::string& input, const std::string* before) {
+    if (const std::string released = mouse_target(input, "mouse up at ");
+        released.rfind("button 2 ", 0) == 0 && before && mouse_target(*before, "mouse down at ") == released)
+        return true;
     return input.rfind("click button 2 ", 0) == 0 || input == "key Escape" || input.rfind("close ", 0) == 0 ||
            input == "key alt+F4" || input.rfind("menu chosen: \"Close\" of the system menu", 0) == 0;
 }
@@ -230,11 +243,13 @@ void InstallRecorder::on_event(const win16::Event& e) {
         // with the menus and the window itself.
         std::string what = e.kind == EventKind::input ? e.text : std::string(win16::event_kind_name(e.kind)) + ": " + e.text;
         ShownWindow& w = windows[open_.back()];
+        // A person's click on Cancel is a press and a release on it: the
+        // release is told beside the press before it.
+        if (is_cancel_input(what, w.input.empty() ? nullptr : &w.input.back())) cancelled_in = open_.back();
         std::optional<std::pair<int, std::string>> cut;
         w.input.push_back(shortened_input(what, cut));
         // A text that came after the dialog opened is kept once too.
         if (cut && !w.text_of(cut->first) && w.text != cut->second) w.texts.push_back(std::move(*cut));
-        if (is_cancel_input(what)) cancelled_in = open_.back();
         return;
     }
     case EventKind::note:

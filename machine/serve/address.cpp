@@ -1,6 +1,12 @@
 #include "machine/serve/address.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <random>
 
 namespace machine::serve {
@@ -38,9 +44,46 @@ win16::Result<ServeAddress> parse_serve_address(std::string_view text) {
     return address;
 }
 
-std::string page_url(const std::string& host, int port, const std::string& token) {
+std::string address_text(const std::string& host, int port) {
     std::string shown = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-    return "http://" + shown + ":" + std::to_string(port) + "/?token=" + token;
+    return shown + ":" + std::to_string(port);
+}
+
+std::string page_url(const std::string& host, int port, const std::string& token) {
+    return "http://" + address_text(host, port) + "/?token=" + token;
+}
+
+std::string listen_fault(const ServeAddress& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(address.port);
+    if (int e = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found); e != 0)
+        return std::string("no such address (") + ::gai_strerror(e) + ")";
+    int error = 0;
+    for (addrinfo* a = found; a; a = a->ai_next) {
+        int sock = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (sock < 0) {
+            error = errno;
+            continue;
+        }
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        const bool bound = ::bind(sock, a->ai_addr, a->ai_addrlen) == 0;
+        error = bound ? 0 : errno;
+        ::close(sock);
+        if (bound) break;
+    }
+    ::freeaddrinfo(found);
+    switch (error) {
+    case 0: return "the system refused to listen there";
+    case EADDRINUSE: return "the port is in use: another process serves on it";
+    case EADDRNOTAVAIL: return "it is not an address of this machine";
+    case EACCES: return "a port below 1024 needs the privileges of the system's administrator";
+    default: return std::strerror(error);
+    }
 }
 
 std::string make_token() {

@@ -43,6 +43,15 @@ void refuse(int sock, const std::string& status, const std::string& why) {
 }  // namespace
 
 GuardedServer::GuardedServer(ServerLimits limits) : limits_(limits) {
+    // The library's own options add SO_REUSEPORT, with which a second
+    // process listens on the same port and the system hands each new
+    // connection to either: pages of one run would reach the other and be
+    // refused for its token. SO_REUSEADDR alone lets a port be taken again
+    // while old connections linger, and never by two listeners at once.
+    set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     // The library owns what this returns (and deletes it).
     new_task_queue = [this] {
         return new ConnectionWorkers(limits_.most_connections, [this] { return connections_.close_oldest_idle(); });

@@ -21,6 +21,15 @@ void LiveScreen::run_ended(bool ok, const std::string& message) {
     driver_.set_session(nullptr);
 }
 
+void LiveScreen::finish(bool ok, const std::string& detail, const std::string& outcome) {
+    RunState ended;
+    ended.phase = Phase::ended;
+    ended.detail = detail;
+    ended.ok = ok;
+    ended.outcome = outcome;
+    state_.publish_state(std::move(ended));
+}
+
 void LiveScreen::linger(std::chrono::milliseconds grace) { state_.wait_until_unwatched(grace); }
 
 }  // namespace machine::serve

@@ -4,8 +4,11 @@
 // mouse and keyboard on the page, and its drive buttons, are the user's.
 //
 // Any run can use it: start one, pass it as the run's front end (which puts
-// the session in real time), print url(), and after the run call linger()
-// so that the page can show how the run ended.
+// the session in real time), print url(), and after the run call finish()
+// with how it ended and linger() so that the page can show it. A command
+// that knows more than the run's end (an installation's outcome) calls
+// expect_outcome() before the run: the page then shows the run as over only
+// once finish() says how.
 #pragma once
 
 #include <chrono>
@@ -32,6 +35,10 @@ public:
     // `grace` after the last one went (a page being reloaded comes back
     // within it); returns at once when no page has been open lately.
     void linger(std::chrono::milliseconds grace);
+    void expect_outcome() { driver_.set_outcome_follows(true); }
+    // The run is over: `detail` says how (its fault, an outcome's reason);
+    // `outcome` is an installation's ("completed", "failed", "cancelled").
+    void finish(bool ok, const std::string& detail, const std::string& outcome);
 
     win16::Driver& driver() override { return driver_; }
     win16::Observer& observer() override { return driver_; }

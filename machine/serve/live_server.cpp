@@ -136,10 +136,9 @@ win16::Result<std::unique_ptr<LiveServer>> LiveServer::start(const ServeAddress&
     auto impl = std::make_unique<Impl>(state, std::move(token));
     impl->routes();
     impl->port = impl->server.bind(address.host, address.port);
-    if (impl->port <= 0 && address.port == 0) return win16::make_error("cannot listen on " + address.host);
     if (impl->port <= 0)
-        return win16::make_error("cannot listen on " + address.host + " port " + std::to_string(address.port) +
-                                 " (in use, or not an address of this machine)");
+        return win16::make_error("cannot listen on " + address_text(address.host, address.port) + ": " +
+                                 listen_fault(address));
     Impl* raw = impl.get();
     raw->thread = std::thread([raw] { raw->server.listen_after_bind(); });
     // Until the server runs, stop() would not reach it.

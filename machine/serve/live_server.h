@@ -27,7 +27,9 @@ namespace machine::serve {
 
 class LiveServer {
 public:
-    // Listens on `address` (port 0: a free one) and serves on threads of its own.
+    // Listens on `address` (port 0: a free one) and serves on threads of its
+    // own. A port another process listens on is refused, never shared; the
+    // error names the address and says why (listen_fault in address.h).
     static win16::Result<std::unique_ptr<LiveServer>> start(const ServeAddress& address, LiveState& state,
                                                             std::string token);
     ~LiveServer();  // stops serving and waits for the server's threads

@@ -37,6 +37,7 @@ struct RunState {
     Phase phase = Phase::starting;
     std::string detail;  // what is waited for; how the run ended
     bool ok = true;
+    std::string outcome;  // an installation's at its end: "completed", "failed", "cancelled"
     bool operator==(const RunState&) const = default;
 };
 

@@ -48,7 +48,8 @@ std::string page_events(const PageUpdate& update) {
     if (update.state)
         text += event("state", "{\"phase\":" + json_string(phase_name(update.state->phase)) +
                                    ",\"detail\":" + json_string(update.state->detail) +
-                                   ",\"ok\":" + (update.state->ok ? "true" : "false") + "}");
+                                   ",\"ok\":" + (update.state->ok ? "true" : "false") +
+                                   ",\"outcome\":" + json_string(update.state->outcome) + "}");
     return text;
 }
 

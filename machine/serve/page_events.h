@@ -4,7 +4,11 @@
 //   event: transcript  {"lines":["[      0.000] program started: LVDEMO", ...]}
 //   event: drives      {"drives":[{"letter":"A","kind":"removable","label":"",
 //                       "disks":["Lumivex Disk 1"],"inserted":0}, ...]}
-//   event: state       {"phase":"waiting","detail":"\"Lumivex Demo\"","ok":true}
+//   event: state       {"phase":"waiting","detail":"\"Lumivex Demo\"","ok":true,"outcome":""}
+//                      phase: starting, running (a program works), waiting (for
+//                      the person's input), ended; an installation's outcome
+//                      at its end ("completed", "failed", "cancelled"), with
+//                      the reason as its detail
 #pragma once
 
 #include <string>

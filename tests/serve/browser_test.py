@@ -7,8 +7,11 @@ canvas.
 
     browser_test.py LVSETUP WORKDIR demo [--page-shot PNG]
     browser_test.py LVSETUP WORKDIR install FLOPPIES [--page-shot PNG]
+    browser_test.py LVSETUP WORKDIR licence FLOPPIES
+    browser_test.py LVSETUP WORKDIR fits FLOPPIES [--page-shot PNG]
     browser_test.py LVSETUP WORKDIR token
     browser_test.py LVSETUP WORKDIR crowd
+    browser_test.py LVSETUP WORKDIR port
 
 Exit status 0 when the test passed, 1 when it failed, 77 when the browser or
 Selenium is not installed (tools/ensure-packages installs them).
@@ -33,8 +36,10 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.select import Select
     from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 except ImportError:
     print("skipped: Debian's python3-selenium is not installed")
@@ -81,19 +86,19 @@ def connected(driver, *elements):
 class Run:
     """lvsetup COMMAND --machine WORKDIR/machine OPTIONS... --serve 0 ... PROGRAM..."""
 
-    def __init__(self, lvsetup, workdir, command, options, program=()):
+    def __init__(self, lvsetup, workdir, command, options, program=(), serve="0", name="lvsetup"):
         self.workdir = workdir
         self.machine = os.path.join(workdir, "machine")
-        self.transcript = os.path.join(workdir, "transcript.txt")
-        self.stdout = open(os.path.join(workdir, "lvsetup.out"), "w+")
-        self.stderr = open(os.path.join(workdir, "lvsetup.err"), "w+")
+        self.transcript = os.path.join(workdir, name + "-transcript.txt" if name != "lvsetup" else "transcript.txt")
+        self.stdout = open(os.path.join(workdir, name + ".out"), "w+")
+        self.stderr = open(os.path.join(workdir, name + ".err"), "w+")
         self.process = subprocess.Popen(
-            [lvsetup, command, "--machine", self.machine, *options, "--serve", "0",
+            [lvsetup, command, "--machine", self.machine, *options, "--serve", serve,
              "--transcript", self.transcript, *program],
             stdout=self.stdout, stderr=self.stderr)
-        self.url = wait_for("the address lvsetup prints", self._printed_url, 15)
-        self.base = self.url.split("/?")[0]
-        self.token = self.url.split("token=")[1]
+        self.url = wait_for("the address lvsetup prints", self._printed_url, 15) if serve == "0" else None
+        self.base = self.url.split("/?")[0] if self.url else None
+        self.token = self.url.split("token=")[1] if self.url else None
 
     def _printed_url(self):
         self.stderr.seek(0)
@@ -118,6 +123,10 @@ class Run:
     def output(self):
         self.stdout.seek(0)
         return self.stdout.read()
+
+    def errors(self):
+        self.stderr.seek(0)
+        return self.stderr.read()
 
     def close(self):
         if self.process.poll() is None:
@@ -155,7 +164,7 @@ def install_run(lvsetup, workdir, media):
     return Run(lvsetup, workdir, "install", ["--media", media])
 
 
-def browser(profile_dir):
+def browser(profile_dir, size=(1900, 1300)):
     chromium = os.environ.get("LV_CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
     chromedriver = os.environ.get("LV_CHROMEDRIVER") or shutil.which("chromedriver")
     if not chromium or not chromedriver:
@@ -165,7 +174,7 @@ def browser(profile_dir):
     options.binary_location = chromium
     for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 f"--user-data-dir={profile_dir}", "--window-size=1900,1300"):
+                 f"--user-data-dir={profile_dir}", f"--window-size={size[0]},{size[1]}"):
         options.add_argument(flag)
     # Chromium will not start as root with its sandbox; nobody else needs this.
     if hasattr(os, "geteuid") and os.geteuid() == 0:
@@ -174,11 +183,12 @@ def browser(profile_dir):
 
 
 @contextlib.contextmanager
-def browsing(run):
-    """A browser of its own for the run's page: closed at the end, and when
-    the test fails, the page as it was then is left beside the run's files."""
+def browsing(run, size=(1900, 1300)):
+    """A browser of its own for the run's page, its window `size`: closed at
+    the end, and when the test fails, the page as it was then is left beside
+    the run's files."""
     with tempfile.TemporaryDirectory() as profile:
-        driver = browser(profile)
+        driver = browser(profile, size)
         try:
             yield driver
         except Failure:
@@ -212,6 +222,15 @@ if (!cap) return {hash, caption: null};
 // The caption is the band's first rows; the frame below it is navy too.
 let capBottom = cap.top;
 while (capBottom + 1 < h && is(Math.floor((cap.left + cap.right) / 2), capBottom + 1, NAVY)) ++capBottom;
+// The caption bar itself, under the frame's line: where a drag takes the
+// window, found at its right end (a dialog's title is in its middle).
+let band = null;
+{
+  const bx = cap.right - 6;
+  let y = capBottom + 1;
+  while (y < capBottom + 5 && y < h && !is(bx, y, NAVY)) ++y;
+  if (y < h && is(bx, y, NAVY)) { band = {top: y, bottom: y}; while (band.bottom + 1 < h && is(bx, band.bottom + 1, NAVY)) ++band.bottom; }
+}
 // The client area: white from just below the caption.
 const cx = cap.left + 6;
 let top = capBottom + 1; while (top < h && !is(cx, top, WHITE)) ++top;
@@ -245,7 +264,75 @@ for (let y = top; y <= bottom; ++y) for (let x = cap.left; x <= cap.right; ++x) 
 }
 buttons.sort((a, b) => a.left - b.left);
 return {hash, caption: {left: cap.left, top: cap.top, right: cap.right, bottom: capBottom},
-        client: {top, bottom}, edit, buttons};
+        band, client: {top, bottom}, edit, buttons};
+"""
+
+
+# Runs in the page with the active window's caption that screen() found:
+# the longest run of pure blue in the window, the fill of the status
+# window's progress bar (its text is white over the bar).
+READ_BAR = r"""
+const cap = arguments[0];
+const canvas = document.getElementById('screen');
+const w = canvas.width, h = canvas.height;
+const d = canvas.getContext('2d').getImageData(0, 0, w, h).data;
+let longest = 0;
+for (let y = cap.bottom + 1; y < Math.min(h, cap.bottom + 240); ++y) {
+  let run = 0;
+  for (let x = cap.left; x <= cap.right; ++x) {
+    const i = (y * w + x) * 4;
+    run = d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 255 ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
+}
+return longest;
+"""
+
+# Runs in the page with an edit field that screen() found (its top border):
+# the field's vertical scroll bar, its arrows squares at its ends, and the
+# thumb's rows (null without one): the first run of rows between the arrows
+# whose pixel just inside the bar's left edge is not the track's grey.
+READ_VSCROLL = r"""
+const edit = arguments[0];
+const canvas = document.getElementById('screen');
+const w = canvas.width, h = canvas.height;
+const d = canvas.getContext('2d').getImageData(0, 0, w, h).data;
+const rgb = (x, y) => { const i = (y * w + x) * 4; return [d[i], d[i + 1], d[i + 2]]; };
+const black = (x, y) => rgb(x, y).every((c) => c === 0);
+const grey = (x, y) => rgb(x, y).every((c) => c === 192);
+let bottom = edit.top; while (bottom + 1 < h && black(edit.left, bottom + 1)) ++bottom;
+let left = edit.right - 1; while (left > edit.left && !black(left, edit.top + 1)) --left;
+const size = edit.right - left + 1;
+const track = {top: edit.top + size, bottom: bottom - size};
+let thumb = null;
+for (let y = track.top; y <= track.bottom; ++y) if (!grey(left + 1, y)) {
+  let end = y; while (end < track.bottom && !grey(left + 1, end + 1)) ++end;
+  thumb = {top: y, bottom: end}; break;
+}
+return {left, right: edit.right, top: edit.top, bottom, size, track, thumb};
+"""
+
+# Runs in the page: the check boxes on the canvas, top to bottom: black
+# square frames 11 to 15 pixels wide, checked when their middle is black
+# (the X).
+READ_CHECKS = r"""
+const canvas = document.getElementById('screen');
+const w = canvas.width, h = canvas.height;
+const d = canvas.getContext('2d').getImageData(0, 0, w, h).data;
+const black = (x, y) => { const i = (y * w + x) * 4; return d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0; };
+const white = (x, y) => { const i = (y * w + x) * 4; return d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255; };
+const boxes = [];
+for (let y = 1; y + 11 < h; ++y) for (let x = 1; x + 11 < w; ++x) {
+  if (!black(x, y) || black(x - 1, y) || black(x, y - 1)) continue;
+  let n = 1; while (x + n < w && black(x + n, y)) ++n;
+  if (n < 11 || n > 15 || y + n > h) continue;
+  let frame = true;
+  for (let k = 0; k < n && frame; ++k) frame = black(x, y + k) && black(x + n - 1, y + k) && black(x + k, y + n - 1);
+  if (!frame || !white(x + 1, y + n - 2) && !white(x + 2, y + 1)) continue;
+  const mid = Math.floor(n / 2);
+  boxes.push({left: x, top: y, size: n, checked: black(x + mid, y + mid)});
+}
+return boxes;
 """
 
 
@@ -267,15 +354,47 @@ class Page:
     def phase(self):
         return self.driver.execute_script("const e = document.getElementById('state'); return e ? e.dataset.phase : null;")
 
-    def click_screen(self, x, y):
-        """A click at a pixel of the machine's screen, wherever the zoom puts it."""
-        canvas, width, height, pixels = self.driver.execute_script(
+    def zoom(self):
+        """CSS pixels to the machine's pixel, as the page shows the screen now."""
+        return self.driver.execute_script(
+            "const c = document.getElementById('screen'); return c.getBoundingClientRect().width / c.width;")
+
+    def mouse(self, *steps):
+        """The mouse on the machine's screen, wherever the zoom puts it: steps
+        ("move", x, y) to a pixel's middle, ("down",), ("up",), at once."""
+        left, top, zoom = self.driver.execute_script(
             "const c = document.getElementById('screen'), r = c.getBoundingClientRect();"
-            "return [c, r.width, r.height, c.width];")
-        zoom = width / pixels
-        dx = (x + 0.5) * zoom - width / 2
-        dy = (y + 0.5) * zoom - height / 2
-        self.actions().move_to_element_with_offset(canvas, int(dx), int(dy)).click().perform()
+            "return [r.left, r.top, r.width / c.width];")
+        builder = ActionBuilder(self.driver, duration=0)
+        pointer = builder.pointer_action
+        for step in steps:
+            if step[0] == "move":
+                pointer.move_to_location(round(left + (step[1] + 0.5) * zoom), round(top + (step[2] + 0.5) * zoom))
+            elif step[0] == "down":
+                pointer.pointer_down()
+            else:
+                pointer.pointer_up()
+        builder.perform()
+
+    def click_screen(self, x, y):
+        """A click at a pixel of the machine's screen."""
+        self.mouse(("move", x, y), ("down",), ("up",))
+
+    def drag_screen(self, start, end):
+        """A press at `start`, moved to `end` and let go there."""
+        self.mouse(("move", *start), ("down",), ("move", *end), ("up",))
+
+    def bar(self, caption):
+        return self.driver.execute_script(READ_BAR, caption)
+
+    def scroll_bar(self, edit):
+        return self.driver.execute_script(READ_VSCROLL, edit)
+
+    def check_boxes(self):
+        return self.driver.execute_script(READ_CHECKS)
+
+    def state_text(self):
+        return text_of(self.driver, "#state")
 
     def screen_has_keyboard(self):
         return self.driver.execute_script("return document.activeElement === document.getElementById('screen');")
@@ -318,9 +437,10 @@ class Page:
             "const h = b && b.closest('.drive').querySelector('.drive-holds');"
             "return h ? h.textContent : null;", letter)
 
-    def wait_for_the_end(self):
+    def wait_for_the_end(self, told="ended: the program ran to its end"):
+        """The run over, the state saying how: `told` at its start."""
         wait_for("the end of the run", lambda: self.phase() == "ended")
-        check("ran to its end" in text_of(self.driver, "#state"), "the state tells how the run ended")
+        wait_for(f'the state to say "{told}"', lambda: (self.state_text() or "").startswith(told), 20)
 
     def transcript_text(self):
         return text_of(self.driver, "#transcript")
@@ -457,6 +577,7 @@ def install(run, page_shot):
         page.click_button(licence, 0)  # I Agree
         page.click_button(page.window("the module choice", "dialog shown: DAZEVUV.1 ", 2), 0)
         page.window("the options", "dialog shown: DAZEVUV.3 ", 2)
+        toggle_the_sample_documents(page)
         page.keys(Keys.ENTER)
         page.click_button(page.window("the notice", 'message box: "Setup is now ready', 1), 0)
 
@@ -468,8 +589,9 @@ def install(run, page_shot):
         page.click_button(personal, 0)
 
         # The disks, changed from the drive panel as each prompt asks,
-        # up to the font manager's.
+        # up to the font manager's; between them, the copying as it goes.
         asked = []
+        copying = Copying(page)
         while not asked or asked[-1] != "QFM Font Manager Disk":
             check(len(asked) < 10, "the disk prompts come to the font manager's: " + ", ".join(asked))
             prompt = page.window("a disk prompt", "dialog shown: DAZEVUV.2 ", 2)
@@ -486,13 +608,15 @@ def install(run, page_shot):
                 page.click_panel(label + "'s Insert button", lambda: page.insert_button("A", label))
                 wait_for(label + " in drive A:", lambda: page.drive_holds("A") == "holds " + label)
             page.click_button(prompt, 0)
+            copying.watch_until_the_next_window()
         check({"Lumivex Disk 2", "Lumivex Disk 3"} <= set(asked), "every disk was asked for: " + ", ".join(asked))
+        copying.check_it_was_seen()
 
         outcome = page.window("the outcome", 'message box: "Setup has finished.', 1)
         page.click_button(outcome, 0)
         restart = page.window("the restart offer", 'message box: "The QFM font manager has been installed.', 2)
         page.click_button(restart, 0)  # OK: restart Windows now
-        page.wait_for_the_end()
+        page.wait_for_the_end("installation completed")
         check("Windows restart" in page.transcript_text(), "Windows was restarted")
     check(run.finish() == 0, "lvsetup install ended with status 0:\n" + run.output())
     check("Installation completed" in run.output(), "the summary says the installation completed")
@@ -503,6 +627,198 @@ def install(run, page_shot):
         check(name.encode() in viewer.read(), "the viewer carries the name typed in the browser")
     with open(os.path.join(drive_c, "WINDOWS", "SYSTEM.INI"), encoding="latin-1") as ini:
         check("C:\\QFM\\QFM.EXE" in ini.read(), "the font manager's driver loads at boot")
+
+
+def toggle_the_sample_documents(page):
+    """In the options dialog: "Sample documents", the second of the check
+    boxes in the group box "Components", clicked on its box and then on its
+    label (through the group box, both), goes off and on again."""
+    def boxes_reading(states):
+        def probe():
+            boxes = page.check_boxes()
+            return boxes if [b["checked"] for b in boxes] == states else None
+        return probe
+    boxes = wait_for("the options' three check boxes, checked", boxes_reading([True, True, True]))
+    samples = boxes[1]
+    middle = samples["top"] + samples["size"] // 2
+    page.click_screen(samples["left"] + samples["size"] // 2, middle)
+    wait_for("Sample documents unchecked on the canvas", boxes_reading([True, False, True]))
+    check('on button 204 "&Sample documents"' in page.transcript()[page.mark:],
+          "the click went through the group box to the check box:\n" + page.transcript()[page.mark:])
+    page.click_screen(samples["left"] + samples["size"] + 30, middle)
+    wait_for("Sample documents checked again", boxes_reading([True, True, True]))
+
+
+class Copying:
+    """The copying between two windows, as the page shows it while the
+    session paces it for the person watching: the status window's bar at
+    fills of its own, and the state saying the program works."""
+
+    def __init__(self, page):
+        self.page = page
+        self.fills = set()
+        self.working = False
+
+    def watch_until_the_next_window(self):
+        page = self.page
+
+        def next_window():
+            if page.phase() == "running" and page.state_text() == "working":
+                self.working = True
+            caption = page.screen()["caption"]
+            fill = page.bar(caption) if caption else 0
+            if fill > 0:
+                self.fills.add(fill)
+            text = page.transcript_text()
+            return any(text.find(shown, page.mark) >= 0 for shown in ("dialog shown: ", "message box: "))
+        wait_for("the window after the copying", next_window)
+
+    def check_it_was_seen(self):
+        check(len(self.fills) >= 3, f"the progress bar was seen moving: its fills {sorted(self.fills)}")
+        check(self.working, 'the state said "working" while the program copied')
+
+
+def licence(run):
+    """The licence by mouse and keyboard: scrolled by Page Down, Ctrl+End
+    and Ctrl+Home, by its bar's arrow, track and thumb; F5 goes to the
+    machine, not to the browser; the dialog dragged by its caption; then
+    Cancel, and the installation is cancelled."""
+    with browsing(run) as driver:
+        page = Page(driver, run)
+        page.open()
+        seen = page.window("the licence", 'dialog shown: DAZEVUV.9 "Lumivex Licence Agreement"', 2)
+        check(seen["edit"], "the licence's text box is on the canvas")
+        edit = seen["edit"]
+        bar = page.scroll_bar(edit)
+        check(bar["thumb"] and bar["thumb"]["top"] == bar["track"]["top"], f"the thumb starts at the top of its track: {bar}")
+        track = bar["track"]
+
+        def thumb(what, moved):
+            """The thumb's top row, once `moved` accepts the thumb's rows."""
+            def probe():
+                rows = page.scroll_bar(edit)["thumb"]
+                return rows["top"] if rows and moved(rows) else None
+            return wait_for(what, probe)
+
+        # The keyboard: into the text by a click, then the keys.
+        page.click_screen((edit["left"] + bar["left"]) // 2, edit["top"] + 40)
+        page.keys(Keys.PAGE_DOWN)
+        thumb("the thumb moved by Page Down", lambda t: t["top"] > track["top"])
+        check("input: key PageDown" in page.transcript(), "Page Down reached the program")
+        page.actions().key_down(Keys.CONTROL).send_keys(Keys.END).key_up(Keys.CONTROL).perform()
+        thumb("the thumb at the end by Ctrl+End", lambda t: t["bottom"] == track["bottom"])
+        page.actions().key_down(Keys.CONTROL).send_keys(Keys.HOME).key_up(Keys.CONTROL).perform()
+        top = thumb("the thumb at the top by Ctrl+Home", lambda t: t["top"] == track["top"])
+        check("input: key ctrl+End" in page.transcript() and "input: key ctrl+Home" in page.transcript(),
+              "Ctrl+End and Ctrl+Home reached the program")
+        driver.execute_script("window.stillThisPage = true;")
+        page.keys(Keys.F5)
+        wait_for("F5 in the transcript", lambda: "input: key F5" in page.transcript())
+        check(driver.execute_script("return window.stillThisPage === true;"), "F5 did not reload the page")
+
+        # The mouse: the lower arrow steps, the track below the thumb pages,
+        # and the thumb goes where it is dragged.
+        middle = (bar["left"] + bar["right"]) // 2
+        page.click_screen(middle, bar["bottom"] - bar["size"] // 2)
+        by_arrow = thumb("the thumb moved by the arrow", lambda t: t["top"] > top)
+        page.click_screen(middle, track["bottom"] - 4)
+        by_track = thumb("the thumb moved by the track", lambda t: t["top"] > by_arrow)
+        grip = (middle, by_track + bar["size"] // 2)
+        rise = (by_track - track["top"]) // 2
+        page.drag_screen(grip, (middle, grip[1] - rise))
+        dragged = thumb("the thumb dragged up", lambda t: t["top"] < by_track)
+        check(abs(dragged - (by_track - rise)) <= 3, f"the thumb went where it was dragged: {dragged}, not {by_track - rise}")
+        check("scroll bar" in page.transcript()[page.mark:], "the transcript tells of the scroll bar's presses")
+
+        # The dialog, dragged by its caption.
+        seen = page.screen()
+        caption, band = seen["caption"], seen["band"]
+        check(band, "the licence's caption bar is on the canvas")
+        start = (caption["left"] + 120, (band["top"] + band["bottom"]) // 2)
+        page.drag_screen(start, (start[0] - 40, start[1] + 24))
+        wait_for("the licence moved", lambda: (lambda c: c and c["left"] == caption["left"] - 40 and
+                                               c["top"] == caption["top"] + 24)(page.screen()["caption"]))
+        check('window moved: #32770 "Lumivex Licence Agreement"' in page.transcript(), "the transcript tells of the move")
+
+        moved = wait_for("the moved licence, settled", settled(page, lambda s: s["caption"] and len(s["buttons"]) == 2))
+        page.click_button(moved, 1)  # Cancel
+        page.wait_for_the_end('installation cancelled: cancelled at "Lumivex Licence Agreement" [DAZEVUV.9-0]')
+        check(text_of(driver, "#state.cancelled") is not None, "the state shows the cancel as such")
+    check(run.finish() == 3, "lvsetup install ended with status 3, cancelled:\n" + run.output())
+    check("Installation cancelled: cancelled at" in run.output(), "the summary says the installation was cancelled")
+
+
+def fits(run, page_shot):
+    """In a browser window of 1366x768, the page fits without scrolling: the
+    screen at a whole zoom, and beside it the run's state and the drives.
+    2x and 1x are there to choose, the screen's room scrolling, not the
+    page. Then Alt+F4, from its button beside the screen, cancels."""
+    def layout():
+        return driver.execute_script("""
+            const box = (e) => { const r = e.getBoundingClientRect(); return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width}; };
+            const page = document.scrollingElement;
+            return {width: innerWidth, height: innerHeight, scrollWidth: page.scrollWidth, scrollHeight: page.scrollHeight,
+                    screen: box(document.getElementById('screen')), pixels: document.getElementById('screen').width,
+                    state: box(document.getElementById('state')),
+                    drives: box(document.getElementById('drives').closest('section'))};""")
+
+    def inside(l, part):
+        b = l[part]
+        return b["left"] >= 0 and b["top"] >= 0 and b["right"] <= l["width"] and b["bottom"] <= l["height"]
+
+    with browsing(run, (1366, 768)) as driver:
+        page = Page(driver, run)
+        page.open()
+        page.window("the licence", 'dialog shown: DAZEVUV.9 "Lumivex Licence Agreement"', 2)
+        wait_for("drive A:'s disks on the panel", lambda: page.drive_holds("A") == "holds Lumivex Disk 1")
+        check(driver.execute_script("return document.getElementById('zoom').value;") == "fit", "the zoom fits by default")
+        l = layout()
+        check(l["scrollWidth"] <= l["width"] and l["scrollHeight"] <= l["height"], f"the page does not scroll: {l}")
+        for part in ("screen", "state", "drives"):
+            check(inside(l, part), f"the {part} is in the window: {l}")
+        check(l["screen"]["right"] <= l["drives"]["left"], "the drives are beside the screen")
+        zoom = l["screen"]["width"] / l["pixels"]
+        check(zoom >= 1 and zoom == int(zoom), f"the screen is at a whole zoom: {zoom}")
+        if page_shot:
+            driver.save_screenshot(page_shot)
+
+        for choice, width in (("2", 1280), ("1", 640)):
+            Select(driver.find_element(By.ID, "zoom")).select_by_value(choice)
+            l = wait_for(f"the screen at {choice}x", lambda: (lambda l: l if l["screen"]["width"] == width else None)(layout()))
+            check(l["scrollHeight"] <= l["height"] and inside(l, "state") and inside(l, "drives"),
+                  f"at {choice}x the page does not scroll either: {l}")
+        Select(driver.find_element(By.ID, "zoom")).select_by_value("fit")
+
+        driver.find_element(By.CSS_SELECTOR, '.send button[data-line="key F4 alt"]').click()
+        page.wait_for_the_end("installation cancelled")
+        check("input: key alt+F4" in page.transcript(), "the button sent Alt+F4")
+    check(run.finish() == 3, "lvsetup install ended with status 3, cancelled:\n" + run.output())
+
+
+def port(lvsetup, workdir):
+    """A second lvsetup on the port the first serves on is refused at once,
+    naming the address (exit status 2); the first goes on serving its page,
+    every time."""
+    first = demo_run(lvsetup, workdir)
+    try:
+        address = first.base.split("//")[1]
+        second = Run(lvsetup, workdir, "run", [], ["LVDEMO"], serve=address, name="second")
+        try:
+            try:
+                status = second.finish(20)
+            except Failure:
+                raise Failure("the second lvsetup was not refused: " + second.errors())
+            check(status == 2, f"the second lvsetup ended with status 2, not {status}")
+            told = second.errors()
+            check(f"cannot listen on {address}" in told and "in use" in told, "it says why, naming the address: " + told)
+        finally:
+            second.close()
+        for _ in range(20):
+            check(first.status("/?token=" + first.token) == 200, "the first lvsetup serves its page")
+        check(first.status("/input?token=" + first.token, b"key Escape") == 204, "and takes its input")
+        check(first.finish() == 0, "the first lvsetup ended with status 0")
+    finally:
+        first.close()
 
 
 def token(run):
@@ -557,16 +873,31 @@ def main():
         at = args.index("--page-shot")
         page_shot = args[at + 1]
         del args[at:at + 2]
-    if len(args) != (4 if args[2:3] == ["install"] else 3) or args[2] not in ("demo", "token", "install", "crowd"):
+    with_media = ("install", "licence", "fits")
+    cases = ("demo", "token", "crowd", "port") + with_media
+    if len(args) < 3 or args[2] not in cases or len(args) != (4 if args[2] in with_media else 3):
         print(__doc__)
         return 2
     lvsetup, workdir, which = args[:3]
-    run = install_run(lvsetup, workdir, args[3]) if which == "install" else demo_run(lvsetup, workdir)
+    if which == "port":
+        fresh_workdir(workdir)
+        try:
+            port(lvsetup, workdir)
+        except Failure as failure:
+            print(f"FAILED: {failure}")
+            return 1
+        print("passed")
+        return 0
+    run = install_run(lvsetup, workdir, args[3]) if which in with_media else demo_run(lvsetup, workdir)
     try:
         if which == "demo":
             demo(run, page_shot)
         elif which == "install":
             install(run, page_shot)
+        elif which == "licence":
+            licence(run)
+        elif which == "fits":
+            fits(run, page_shot)
         elif which == "crowd":
             crowd(run)
         else:

@@ -3,8 +3,10 @@
 // program busy with a long operation.
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <future>
+#include <thread>
 
 #include "machine/serve/live_driver.h"
 #include "machine/serve/live_state.h"
@@ -53,7 +55,7 @@ TEST(LiveStateUpdates, APageGetsTheWholeScreenThenOnlyWhatChanged) {
 
     // Once the run has ended nothing takes input, and stopping ends streams.
     EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::taken);
-    state.publish_state(RunState{Phase::ended, "the program ran to its end", true});
+    state.publish_state(RunState{Phase::ended, "the program ran to its end", true, ""});
     EXPECT_FALSE(state.has_input());
     EXPECT_EQ(state.queue_input({LiveInput{}}), Queued::ended);
     state.stop();
@@ -162,6 +164,64 @@ TEST_F(LiveDriverRun, InputComesInAtThePollsOfALongOperation) {
     bool started = false;
     for (const std::string& line : update.transcript) started |= line.find("program started") != std::string::npos;
     EXPECT_TRUE(started);
+}
+
+// In real time, as the live screen runs: a program working on its timer in
+// a window of its own is working, not waiting for the person; a modal
+// dialog is waiting for them, and the page's Enter, sent when it says so,
+// answers it.
+TEST_F(LiveDriverRun, TheStateSaysWaitingOnlyWhenThePersonIsAsked) {
+    session_->set_simulated_time(false);
+    std::vector<RunState> states;
+    std::thread page([&] {
+        PageCursor cursor;
+        PageUpdate update;
+        // Should the page never be told to answer, it answers in the end,
+        // and the run ends.
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (state.next_update(cursor, update, 100ms)) {
+            const bool asked = update.state && update.state->phase == Phase::waiting;
+            if (update.state) states.push_back(*update.state);
+            if (asked || std::chrono::steady_clock::now() > give_up)
+                state.queue_input({parse_input_line("key Enter").value()});
+        }
+    });
+    static int ticks = 0;
+    ticks = 0;
+    INT16 result = 0;
+    run_program([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = [](HWND hwnd, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_TIMER && ++ticks == 5) PostQuitMessage(0);
+            return DefWindowProc(hwnd, m, w, l);
+        };
+        wc.hInstance = GetCurrentTask();
+        wc.lpszClassName = "Ticking";
+        RegisterClass(&wc);
+        HWND w = CreateWindow("Ticking", "Working", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100, 0, 0,
+                              GetCurrentTask(), nullptr);
+        SetTimer(w, 1, 30, nullptr);
+        MSG msg;
+        while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+        DestroyWindow(w);
+
+        lvtest::DialogBuilder b("Asked", 120, 50);
+        b.button(IDOK, "OK", 10, 30, true).button(IDCANCEL, "Cancel", 60, 30);
+        HGLOBAL t = b.global();
+        result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+            if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) EndDialog(d, INT16(w));
+            return m == WM_COMMAND;
+        }, 0);
+        GlobalFree(t);
+    });
+    state.stop();
+    page.join();
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(result, IDOK);
+    std::vector<std::string> waited;
+    for (const RunState& s : states)
+        if (s.phase == Phase::waiting) waited.push_back(s.detail);
+    EXPECT_EQ(waited, std::vector<std::string>{"\"Asked\""});
 }
 
 // The page's system keys reach a dialog as Windows 3.1's: Alt+Space opens

@@ -46,11 +46,18 @@ bool take_option(const Args& args, size_t& i, const std::string& name, std::stri
 int usage_error(const std::string& message, const std::string& help_hint);
 
 // --serve: starts the live screen and prints its address; null, with the
-// fault told and `exit_code` set, when the address is bad or cannot be
-// listened on. After the run, finish_live_screen keeps the page up until it
-// is closed.
+// fault told and `exit_code` set (2), when the address is bad or cannot be
+// listened on. After the run, finish_live_screen tells the page how the
+// command ended and keeps it up until it is closed.
 std::unique_ptr<machine::FrontEnd> start_live_screen(const std::string& address, const std::string& command,
                                                      int& exit_code);
-void finish_live_screen(machine::FrontEnd& live_screen);
+struct LiveEnding {
+    bool ok = true;
+    std::string detail;   // how it ended: the fault, the outcome's reason
+    std::string outcome;  // an installation's: "completed", "failed", "cancelled"; "" for a run
+};
+// The page shows the run as over only once finish_live_screen tells it how.
+void expect_outcome(machine::FrontEnd& live_screen);
+void finish_live_screen(machine::FrontEnd& live_screen, const LiveEnding& ending);
 
 }  // namespace lvsetup

@@ -162,39 +162,38 @@ int install_command(const Args& args) {
                      options.machine_dir.c_str());
         return 2;
     }
+    // An address that cannot be listened on is refused before anything is
+    // made.
+    std::unique_ptr<machine::FrontEnd> live;
+    if (!choices.serve.empty()) {
+        int exit_code = 0;
+        if (!(live = start_live_screen(choices.serve, "install", exit_code))) return exit_code;
+        options.front_end = live.get();
+    }
+    // A fault before the run, told on the page too when it is served.
+    auto refuse = [&](const std::string& message) {
+        std::fprintf(stderr, "lvsetup: %s\n", message.c_str());
+        if (live) finish_live_screen(*live, {false, message, ""});
+        return 1;
+    };
     if (!fs::exists(options.machine_dir, ec) || fs::is_empty(options.machine_dir, ec)) {
         auto made = machine::create_machine(options.machine_dir, {});
-        if (!made) {
-            std::fprintf(stderr, "lvsetup: %s\n", made.error().message.c_str());
-            return 1;
-        }
+        if (!made) return refuse(made.error().message);
         std::printf("made a fresh machine in %s\n", options.machine_dir.c_str());
     }
     auto spec = machine::load_machine(options.machine_dir);
-    if (!spec) {
-        std::fprintf(stderr, "lvsetup: %s\n", spec.error().message.c_str());
-        return 1;
-    }
+    if (!spec) return refuse(spec.error().message);
     if (silent.dir) {
         auto probe = win16::Machine::create(spec.value());
-        if (!probe) {
-            std::fprintf(stderr, "lvsetup: %s\n", probe.error().message.c_str());
-            return 1;
-        }
+        if (!probe) return refuse(probe.error().message);
         if (auto fault = dir_fault(silent, *probe.value())) return usage_error(*fault, "install");
     }
     auto command = machine::mount_media(spec.value(), media.value());
-    if (!command) {
-        std::fprintf(stderr, "lvsetup: %s\n", command.error().message.c_str());
-        return 1;
-    }
+    if (!command) return refuse(command.error().message);
     std::string machine_file = (fs::path(options.machine_dir) / machine::kMachineFile).string();
     auto text = machine::checked_machine_file_text(spec.value(), options.machine_dir);
     auto written = text ? write_file(machine_file, text.value()) : win16::Result<void>(text.error());
-    if (!written) {
-        std::fprintf(stderr, "lvsetup: %s\n", written.error().message.c_str());
-        return 1;
-    }
+    if (!written) return refuse(written.error().message);
     std::printf("installing from %s (%s layout) with %s\n", media->root.c_str(),
                 machine::media_layout_name(media->layout), command->c_str());
     std::fflush(stdout);
@@ -202,10 +201,7 @@ int install_command(const Args& args) {
     machine::MachineBefore before;
     {
         auto machine_then = win16::Machine::create(spec.value());
-        if (!machine_then) {
-            std::fprintf(stderr, "lvsetup: %s\n", machine_then.error().message.c_str());
-            return 1;
-        }
+        if (!machine_then) return refuse(machine_then.error().message);
         before = machine::machine_before(*machine_then.value());
     }
 
@@ -224,18 +220,17 @@ int install_command(const Args& args) {
     if (options.progress_line)
         options.progress_plan = machine::read_progress_plan(
             (fs::path(media->root) / (media->layout == machine::MediaLayout::flat ? "" : "DISK1") / "KLUNPACK.INI").string());
-    std::unique_ptr<machine::FrontEnd> live;
-    if (!choices.serve.empty()) {
-        int exit_code = 0;
-        if (!(live = start_live_screen(choices.serve, "install", exit_code))) return exit_code;
-        options.front_end = live.get();
-    }
+    // The page tells the installation's outcome, as the summary does, once
+    // it is known: not the end of the setup program's run before it.
+    if (live) expect_outcome(*live);
     auto report = machine::run_on_machine(options);
     // The outcome is told and written before the page lingers: ending
     // lvsetup while a page is open loses nothing.
+    LiveEnding ending;
     const int exit_code = [&] {
         if (!report) {
             std::fprintf(stderr, "lvsetup: %s\n", report.error().message.c_str());
+            ending = {false, report.error().message, ""};
             return 1;
         }
         std::optional<std::string> failure;
@@ -245,16 +240,19 @@ int install_command(const Args& args) {
         auto after = after_spec ? win16::Machine::create(after_spec.value()) : win16::Result<std::unique_ptr<win16::Machine>>(after_spec.error());
         if (!after) {
             std::fprintf(stderr, "lvsetup: %s\n", after.error().message.c_str());
+            ending = {false, after.error().message, ""};
             return 1;
         }
         machine::InstallSummary summary = machine::summarize_install(recorder, *after.value(), before, failure);
         if (checker) machine::add_item_starts(summary, checker->starts());
         summary.unused_answers = report->unused_answers;
+        ending = {summary.completed(), summary.reason, summary.outcome};
         std::fputs(machine::summary_text(summary).c_str(), stdout);
         std::fflush(stdout);
         if (!report_file.empty()) {
             if (auto written = write_file(report_file, machine::summary_json(summary)); !written) {
                 std::fprintf(stderr, "lvsetup: the report cannot be written: %s\n", written.error().message.c_str());
+                ending = {false, "the report cannot be written: " + written.error().message, ""};
                 return 1;
             }
         }
@@ -272,7 +270,7 @@ int install_command(const Args& args) {
         }
         return 0;
     }();
-    if (live) finish_live_screen(*live);
+    if (live) finish_live_screen(*live, ending);
     return exit_code;
 }
 

@@ -19,8 +19,10 @@ std::unique_ptr<machine::FrontEnd> start_live_screen(const std::string& address_
     }
     auto live = machine::serve::LiveScreen::start(address.value());
     if (!live) {
+        // The address asked for cannot be had: the command line's fault, as
+        // much as an address that is none.
         std::fprintf(stderr, "lvsetup: --serve: %s\n", live.error().message.c_str());
-        exit_code = 1;
+        exit_code = 2;
         return nullptr;
     }
     std::fprintf(stderr, "lvsetup: the run is served at %s\n", live.value()->url().c_str());
@@ -28,8 +30,11 @@ std::unique_ptr<machine::FrontEnd> start_live_screen(const std::string& address_
     return std::move(live.value());
 }
 
-void finish_live_screen(machine::FrontEnd& front_end) {
+void expect_outcome(machine::FrontEnd& front_end) { static_cast<machine::serve::LiveScreen&>(front_end).expect_outcome(); }
+
+void finish_live_screen(machine::FrontEnd& front_end, const LiveEnding& ending) {
     auto& live = static_cast<machine::serve::LiveScreen&>(front_end);
+    live.finish(ending.ok, ending.detail, ending.outcome);
     std::fprintf(stderr, "lvsetup: the run has ended; its page shows it until the page is closed\n");
     std::fflush(stderr);
     live.linger(kLingerGrace);

@@ -77,7 +77,7 @@ int run_command(const Args& args) {
     if (!failure.empty()) std::fprintf(stderr, "lvsetup: %s\n", failure.c_str());
     if (failure.empty() && !report->up.empty()) std::printf("%s, waiting for its user\n", report->up.c_str());
     std::fflush(stderr);
-    if (live) finish_live_screen(*live);
+    if (live) finish_live_screen(*live, {failure.empty(), failure.empty() ? "the program ran to its end" : failure, ""});
     return failure.empty() ? 0 : 1;
 }
 

@@ -14,15 +14,39 @@
   const problem = document.getElementById("problem");
   const drivesBox = document.getElementById("drives");
   const transcript = document.getElementById("transcript");
-  const zoomBox = document.getElementById("zoom");
+  const zoomChoice = document.getElementById("zoom");
+  const stage = document.getElementById("stage");
   let ended = false;
 
-  function applyZoom() {
-    const zoom = zoomBox.checked ? 2 : 1;
-    canvas.style.width = `${canvas.width * zoom}px`;
-    canvas.style.height = `${canvas.height * zoom}px`;
+  // Fit: the largest whole zoom at which the screen fits its room, its
+  // pixels kept square and sharp; in a room smaller than the screen, the
+  // screen scaled down to it. 1x and 2x are what they say, the room
+  // scrolling when the screen is larger.
+  const kStagePadding = 4;  // app.css: room for the focus ring
+  function zoomNow() {
+    if (zoomChoice.value !== "fit") return Number(zoomChoice.value);
+    const room = Math.min((stage.clientWidth - 2 * kStagePadding) / canvas.width,
+                          (stage.clientHeight - 2 * kStagePadding) / canvas.height);
+    if (!(room > 0)) return 1;
+    return room >= 1 ? Math.floor(room) : room;
   }
-  zoomBox.addEventListener("change", applyZoom);
+  function applyZoom() {
+    const zoom = zoomNow();
+    const width = `${Math.floor(canvas.width * zoom)}px`, height = `${Math.floor(canvas.height * zoom)}px`;
+    if (canvas.style.width !== width) canvas.style.width = width;
+    if (canvas.style.height !== height) canvas.style.height = height;
+    canvas.classList.toggle("shrunk", zoom < 1);
+  }
+  try {
+    const kept = localStorage.getItem("lumivex-zoom");
+    if (kept && [...zoomChoice.options].some((o) => o.value === kept)) zoomChoice.value = kept;
+  } catch {}
+  zoomChoice.addEventListener("change", () => {
+    try { localStorage.setItem("lumivex-zoom", zoomChoice.value); } catch {}
+    applyZoom();
+    canvas.focus({ preventScroll: true });
+  });
+  new ResizeObserver(applyZoom).observe(stage);
   applyZoom();
 
   function element(tag, className, text) {
@@ -50,10 +74,23 @@
       .catch(() => {});
   }
 
+  // The transcript follows its end until the person scrolls it back, and
+  // again once they scroll it to the end; a box made smaller by the panel
+  // above it (the drives coming in) keeps to its end too.
+  let following = true;
+  let placed = -1;  // where the page last scrolled it: a scroll left there is no person's
+  const atEnd = () => transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
+  const toEnd = () => {
+    if (!following) return;
+    transcript.scrollTop = transcript.scrollHeight;
+    placed = transcript.scrollTop;
+  };
+  // The browser tells of a scroll when the box only shrank, too.
+  transcript.addEventListener("scroll", () => { if (transcript.scrollTop !== placed) following = atEnd(); });
+  new ResizeObserver(toEnd).observe(transcript);
   function addLines(lines) {
-    const atBottom = transcript.scrollTop + transcript.clientHeight >= transcript.scrollHeight - 4;
     transcript.append(document.createTextNode(lines.map((l) => `${l}\n`).join("")));
-    if (atBottom) transcript.scrollTop = transcript.scrollHeight;
+    toEnd();
   }
 
   // The drive panel keeps its elements for as long as a drive's disks stay
@@ -123,24 +160,33 @@
     if (kids.length !== boxes.length || boxes.some((box, i) => kids[i] !== box)) drivesBox.replaceChildren(...boxes);
   }
 
+  function stateText(s) {
+    switch (s.phase) {
+    case "running": return "working";
+    case "waiting": return `waiting for you${s.detail ? ` in ${s.detail}` : ""}`;
+    case "ended":
+      // An installation's outcome, as its summary's first line says it.
+      if (s.outcome) return `installation ${s.outcome}${s.detail ? `: ${s.detail}` : ""}`;
+      return s.ok ? `ended: ${s.detail}` : `ended, failed: ${s.detail}`;
+    default: return s.phase;
+    }
+  }
+
   function showState(s) {
     ended = s.phase === "ended";
-    stateLabel.className = `state ${s.phase}${s.ok ? "" : " failed"}`;
+    const how = ended && s.outcome === "cancelled" ? " cancelled" : s.ok ? "" : " failed";
+    stateLabel.className = `state ${s.phase}${how}`;
     stateLabel.dataset.phase = s.phase;
-    const texts = {
-      starting: "starting",
-      running: "running",
-      waiting: `waiting for the user${s.detail ? ` in ${s.detail}` : ""}`,
-      ended: s.ok ? `ended: ${s.detail}` : `ended, failed: ${s.detail}`,
-    };
-    stateLabel.textContent = texts[s.phase] || s.phase;
-    for (const b of drivesBox.querySelectorAll("button")) if (ended) b.disabled = true;
+    stateLabel.dataset.outcome = s.outcome || "";
+    stateLabel.textContent = stateText(s);
+    for (const b of document.querySelectorAll("#drives button, .send button")) if (ended) b.disabled = true;
   }
 
   const events = new EventSource(withToken("events"));
   events.addEventListener("open", () => {
     linkLabel.textContent = "connected";
     transcript.textContent = "";  // the server sends it all again
+    following = true;
   });
   events.addEventListener("error", () => {
     if (ended) linkLabel.textContent = "lvsetup has finished";
@@ -231,29 +277,53 @@
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
+  // The keys the platform takes (machine/serve/live_input.h), by the
+  // browser's names for them.
   const namedKeys = {
     Tab: "Tab", Enter: "Enter", Escape: "Escape", " ": "Space", Backspace: "Backspace", Delete: "Delete",
     Home: "Home", End: "End", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down",
+    PageUp: "PageUp", PageDown: "PageDown",
+    F1: "F1", F2: "F2", F3: "F3", F4: "F4", F5: "F5", F6: "F6", F7: "F7", F8: "F8", F9: "F9", F10: "F10",
   };
+  function printable(key) {
+    if (key.length !== 1) return null;
+    const code = key.charCodeAt(0);
+    return (code >= 32 && code <= 126) || (code >= 160 && code <= 255) ? `char ${code}` : null;
+  }
+  // A letter or digit key: the one the keyboard's layout gives it, else
+  // the key at its place (Alt on some systems turns letters into signs).
+  function letterKey(e) {
+    if (/^[A-Za-z0-9]$/.test(e.key)) return e.key.toUpperCase();
+    const m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code);
+    return m ? m[1] || m[2] : null;
+  }
   function keyLine(e) {
-    if (e.ctrlKey || e.metaKey) return null;
-    if (e.altKey) {
-      const m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code);
-      return m ? `key ${m[1] || m[2]} alt` : null;
-    }
+    if (e.metaKey) return null;
+    // AltGr, which some systems report as Ctrl and Alt held: the character
+    // it types.
+    if ((e.getModifierState && e.getModifierState("AltGraph")) || (e.ctrlKey && e.altKey))
+      return /^[A-Za-z0-9]$/.test(e.key) ? null : printable(e.key);
+    const name = namedKeys[e.key] || letterKey(e);
+    if (e.altKey) return name ? `key ${name} alt` : null;
+    if (e.ctrlKey) return name ? `key ${name}${e.shiftKey ? " shift" : ""} ctrl` : null;
     if (namedKeys[e.key]) return `key ${namedKeys[e.key]}${e.shiftKey ? " shift" : ""}`;
     if (/^[A-Za-z]$/.test(e.key)) return `key ${e.key.toUpperCase()}${e.key === e.key.toUpperCase() ? " shift" : ""}`;
     if (/^[0-9]$/.test(e.key)) return `key ${e.key}`;
-    if (e.key.length === 1) {
-      const code = e.key.charCodeAt(0);
-      if ((code >= 32 && code <= 126) || (code >= 160 && code <= 255)) return `char ${code}`;
-    }
-    return null;
+    return printable(e.key);
   }
+  // What is sent is the machine's: the browser does not also act on it
+  // (F5 reloading the page, Ctrl+S saving it, Alt+Left going back, F10 to
+  // its menu). Ctrl+N, Ctrl+T, Ctrl+W and Ctrl+Tab the browser keeps, and
+  // Alt+F4, Alt+Space and Alt+Tab mostly the desktop: the page never sees
+  // them. The buttons by the screen send Alt+F4 and Alt+Space.
   canvas.addEventListener("keydown", (e) => {
     const line = keyLine(e);
     if (!line) return;
     e.preventDefault();
     send(line);
   });
+  for (const button of document.querySelectorAll(".send button"))
+    button.addEventListener("click", () => sendAndBack(button.dataset.line));
+
+  canvas.focus({ preventScroll: true });
 })();
