@@ -333,8 +333,7 @@ void ProgramManager::command(UINT id) {
     case IDM_TILE: SendMessage(client_, WM_MDITILE, MDITILE_VERTICAL, 0); return;
     case IDM_ARRANGE_ICONS: arrange_icons(); return;
     case IDM_ABOUT:
-        MessageBox(frame_, "Program Manager\nfor Windows 3.1 on this machine", "About Program Manager",
-                   MB_OK | MB_ICONINFORMATION);
+        MessageBox(frame_, "Program Manager\nWindows version 3.1", "About Program Manager", MB_OK | MB_ICONINFORMATION);
         return;
     default: return;
     }
@@ -405,9 +404,7 @@ void ProgramManager::run_command() {
 }
 
 void ProgramManager::exit_windows() {
-    if (MessageBox(frame_, "This will end your Windows session.", "Exit Windows", MB_OKCANCEL | MB_ICONEXCLAMATION) !=
-        IDOK)
-        return;
+    if (MessageBox(frame_, "This will end your Windows session.", "Exit Windows", MB_OKCANCEL) != IDOK) return;
     if (settings_.save_settings) save_settings();
     ExitWindows(0, 0);
 }

@@ -304,8 +304,12 @@ TEST_F(ProgmanWindow, FileRunStartsACommandAndExitWindowsEndsTheSession) {
     machine_.write("C:\\A.WRI", "first");
     play_.steps = {
         [](const Snapshot&, UserInput& in) { return in.press_alt_key('F'); },
-        [](const Snapshot&, UserInput& in) { return in.press_key('R'); },  // Run...
-        [](const Snapshot& s, UserInput& in) {
+        [this](const Snapshot&, UserInput& in) {
+            EXPECT_TRUE(session_->write_screenshot(shot_path(machine_, "progman_file_menu.png")));
+            return in.press_key('R');  // Run...
+        },
+        [this](const Snapshot& s, UserInput& in) {
+            EXPECT_TRUE(session_->write_screenshot(shot_path(machine_, "progman_run.png")));
             const WindowView* run = lvtest::find_window(s, "Run");
             EXPECT_TRUE(run && run->control(101));
             return run && run->control(101) && in.type_text(run->control(101)->hwnd, "write.exe C:\\A.WRI") &&
@@ -314,7 +318,8 @@ TEST_F(ProgmanWindow, FileRunStartsACommandAndExitWindowsEndsTheSession) {
         close_window("Write - A.WRI"),
         [](const Snapshot&, UserInput& in) { return in.press_alt_key('F'); },
         [](const Snapshot&, UserInput& in) { return in.press_key('X'); },  // Exit Windows...
-        [](const Snapshot& s, UserInput& in) {
+        [this](const Snapshot& s, UserInput& in) {
+            EXPECT_TRUE(session_->write_screenshot(shot_path(machine_, "progman_exit.png")));
             const WindowView* box = s.input_window();
             EXPECT_TRUE(box && box->is_message_box);
             return box && box->is_message_box && in.press_key(VK_RETURN);  // OK

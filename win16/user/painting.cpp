@@ -41,10 +41,6 @@ RECT screen_bounds() {
     return RECT{0, 0, INT16(spec.screen_width), INT16(spec.screen_height)};
 }
 
-// A context on what of `area` (screen coordinates) the window may draw on:
-// inside its parents' client areas and the screen, and not under the
-// top-level windows above its own. Windows get one for every bit of
-// painting, mostly with nothing above them: then no list is made.
 // What covers a window: its visible children when it clips them
 // (WS_CLIPCHILDREN, for its client area), its siblings above it when it or a
 // parent clips its siblings (WS_CLIPSIBLINGS, as MDI children do), and the
@@ -79,6 +75,10 @@ bool take_out_covers(const Window& w, bool client, const RECT& area, HWND top, s
     return true;
 }
 
+// A context on what of `area` (screen coordinates) the window may draw on:
+// inside its parents' client areas and the screen, and not under what
+// covers it. Windows get one for every bit of painting, mostly with nothing
+// above them: then no list is made.
 HDC open_on_visible_part(const Window& w, RECT area, POINT origin, bool client) {
     area = rect_intersection(area, screen_bounds());
     // One walk up the parents: their client areas, whether all are shown,
