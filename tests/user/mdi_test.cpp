@@ -287,3 +287,52 @@ TEST_F(Mdi, AMinimizedDocumentIsItsIconAtTheBottomAndComesBackByDoubleClickOrIts
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Mdi, CascadeStepsTheDocumentsDownAndTileSharesTheClientAreaOut) {
+    RECT client{};
+    std::vector<RECT> cascaded, tiled;
+    auto rects = [this] {
+        std::vector<RECT> out;
+        for (HWND h : frame.documents) {
+            RECT r;
+            GetWindowRect(h, &r);
+            out.push_back(r);
+        }
+        return out;
+    };
+    play({
+        probe([&] {
+            GetWindowRect(frame.client, &client);
+            SendMessage(frame.client, WM_MDICASCADE, 0, 0);
+            cascaded = rects();
+            SendMessage(frame.client, WM_MDITILE, MDITILE_VERTICAL, 0);
+            tiled = rects();
+        }),
+        [&](const Snapshot& s, UserInput& in) { return in.close(s.windows.front().hwnd); },
+    });
+    auto result = run_frame();
+    EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
+    ASSERT_EQ(cascaded.size(), 2u);
+    // The bottom one (One) at the top left, the active one a step down and
+    // right of it, reaching the client's bottom right.
+    EXPECT_EQ(cascaded[0].left, client.left);
+    EXPECT_EQ(cascaded[0].top, client.top);
+    EXPECT_EQ(cascaded[1].left - cascaded[0].left, cascaded[1].top - cascaded[0].top);
+    EXPECT_GT(cascaded[1].left, cascaded[0].left);
+    EXPECT_EQ(cascaded[1].right, client.right);
+    EXPECT_EQ(cascaded[1].bottom, client.bottom);
+    // Side by side, the whole height each.
+    ASSERT_EQ(tiled.size(), 2u);
+    const RECT& left = tiled[0].left < tiled[1].left ? tiled[0] : tiled[1];
+    const RECT& right = tiled[0].left < tiled[1].left ? tiled[1] : tiled[0];
+    EXPECT_EQ(left.left, client.left);
+    EXPECT_EQ(left.right, right.left);
+    EXPECT_EQ(right.right, client.right);
+    EXPECT_EQ(left.top, client.top);
+    EXPECT_EQ(left.bottom, client.bottom);
+    EXPECT_EQ(right.bottom, client.bottom);
+}
+
+}  // namespace

@@ -231,7 +231,7 @@ void tile(HWND client, WPARAM how) {
     const int n = int(list.size());
     // Columns side by side (rows one above the other when horizontal), the
     // last ones taking one more window each when they do not come out even.
-    const int lines = std::max(1, int(std::sqrt(double(n))));
+    const int lines = std::max(1, int(std::ceil(std::sqrt(double(n)))));
     const bool horizontal = (how & MDITILE_HORIZONTAL) != 0;
     const int across = horizontal ? area.bottom - area.top : area.right - area.left;
     const int along = horizontal ? area.right - area.left : area.bottom - area.top;
