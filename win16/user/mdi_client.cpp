@@ -410,6 +410,7 @@ BOOL TranslateMDISysAccel(HWND hwndClient, LPMSG lpmsg) {
     if (!active) return FALSE;
     switch (lpmsg->wParam) {
     case VK_F4: PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0); return TRUE;
+    case VK_F5: PostMessage(active, WM_SYSCOMMAND, SC_RESTORE, 0); return TRUE;
     case VK_F6:
     case VK_TAB:
         PostMessage(active, WM_SYSCOMMAND, GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);

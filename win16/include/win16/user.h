@@ -747,8 +747,9 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT uMsg, WPARAM wParam, LP
  * (Minimize, Restore, Close, Next), WM_CLOSE (WM_MDIDESTROY) and its
  * activation. */
 LRESULT DefMDIChildProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-/* Ctrl+F4 closes the active document window, Ctrl+F6 (Ctrl+Tab) goes to
- * the next, with Shift to the one before; TRUE when the message was one. */
+/* Ctrl+F4 closes the active document window, Ctrl+F5 restores it, Ctrl+F6
+ * (Ctrl+Tab) goes to the next, with Shift to the one before; TRUE when the
+ * message was one. */
 BOOL TranslateMDISysAccel(HWND hwndClient, LPMSG lpmsg);
 
 /* ---- Programs and Windows itself --------------------------------------- */
