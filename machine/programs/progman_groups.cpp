@@ -260,6 +260,8 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     group.data.top = int16_t(10 + offset);
     group.data.right = int16_t(group.data.left + 320);
     group.data.bottom = int16_t(group.data.top + 200);
+    // Never minimized: its icon goes where there is room.
+    group.data.min_x = group.data.min_y = -1;
     // Listed first: a machine switched off before the file is written lists
     // a group that is not there, which is passed over, rather than leaving
     // a file of a group that nobody lists, under the name a new one needs.
@@ -288,6 +290,64 @@ win16::Result<void> GroupStore::add_item(GroupItem item) {
         return saved;
     }
     return {};
+}
+
+const Group* GroupStore::by_number(int number) const {
+    for (const Group& g : groups_)
+        if (g.number == number) return &g;
+    return nullptr;
+}
+
+win16::Result<void> GroupStore::add_item_to(int number, GroupItem item) {
+    for (Group& group : groups_) {
+        if (group.number != number) continue;
+        group.data.items.push_back(std::move(item));
+        if (auto saved = save(group); !saved) {
+            group.data.items.pop_back();
+            return saved;
+        }
+        return {};
+    }
+    return win16::make_error("there is no such group");
+}
+
+win16::Result<void> GroupStore::move_items(int number, const std::vector<POINT>& icons) {
+    for (Group& group : groups_) {
+        if (group.number != number) continue;
+        if (icons.size() != group.data.items.size()) return win16::make_error("not every item has a place");
+        const GroupFile before = group.data;
+        for (size_t i = 0; i < icons.size(); ++i) {
+            group.data.items[i].x = icons[i].x;
+            group.data.items[i].y = icons[i].y;
+        }
+        if (auto saved = save(group); !saved) {
+            group.data = before;
+            return saved;
+        }
+        return {};
+    }
+    return win16::make_error("there is no such group");
+}
+
+win16::Result<void> GroupStore::place_group(int number, const GroupFile& placement) {
+    for (Group& group : groups_) {
+        if (group.number != number) continue;
+        GroupFile& g = group.data;
+        if (g.show == placement.show && g.left == placement.left && g.top == placement.top &&
+            g.right == placement.right && g.bottom == placement.bottom && g.min_x == placement.min_x &&
+            g.min_y == placement.min_y)
+            return {};  // as its file has it already
+        const GroupFile before = g;
+        g.show = placement.show;
+        g.left = placement.left, g.top = placement.top, g.right = placement.right, g.bottom = placement.bottom;
+        g.min_x = placement.min_x, g.min_y = placement.min_y;
+        if (auto saved = save(group); !saved) {
+            g = before;
+            return saved;
+        }
+        return {};
+    }
+    return win16::make_error("there is no such group");
 }
 
 win16::Result<void> GroupStore::show_group(const std::string& name, uint16_t show) {

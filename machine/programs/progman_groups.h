@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "machine/group_file.h"
 #include "win16/result.h"
 
@@ -34,6 +36,15 @@ public:
 
     const std::vector<Group>& groups() const { return groups_; }
     const Group* active() const { return active_ ? &groups_[*active_] : nullptr; }
+    // The group of a [Groups] line, by its number; null when there is none.
+    const Group* by_number(int number) const;
+
+    // What Program Manager's own windows change: an item added to a group
+    // (File > New), the items moved (Arrange Icons), a group's window
+    // placed (Save Settings on Exit). Each is written to the group's file.
+    win16::Result<void> add_item_to(int number, GroupItem item);
+    win16::Result<void> move_items(int number, const std::vector<POINT>& icons);
+    win16::Result<void> place_group(int number, const GroupFile& placement);
 
 private:
     std::optional<size_t> find(const std::string& name) const;

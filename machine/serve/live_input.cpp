@@ -62,11 +62,12 @@ win16::Result<LiveInput> parse_input_line(std::string_view line) {
     if (w[0] == "mouse") {
         in.kind = LiveInput::Kind::mouse;
         if (w.size() != 4 || !number(w[2], in.x) || !number(w[3], in.y))
-            return fault(line, "takes mouse move|down|up X Y");
+            return fault(line, "takes mouse move|down|up|double X Y");
         if (w[1] == "move") in.action = win16::MouseAction::move;
         else if (w[1] == "down") in.action = win16::MouseAction::left_down;
         else if (w[1] == "up") in.action = win16::MouseAction::left_up;
-        else return fault(line, "the mouse can move, go down or up");
+        else if (w[1] == "double") in.kind = LiveInput::Kind::double_click;
+        else return fault(line, "the mouse can move, go down or up, or double-click");
         return in;
     }
     if (w[0] == "key") {
@@ -119,6 +120,13 @@ win16::Result<std::vector<LiveInput>> parse_input_lines(std::string_view body) {
 bool apply_input(const LiveInput& input, win16::UserInput& user) {
     switch (input.kind) {
     case LiveInput::Kind::mouse: return user.mouse(input.action, input.x, input.y);
+    case LiveInput::Kind::double_click:
+        // Both presses at one moment: well within the double-click time.
+        for (int press = 0; press < 2; ++press)
+            if (!user.mouse(win16::MouseAction::left_down, input.x, input.y) ||
+                !user.mouse(win16::MouseAction::left_up, input.x, input.y))
+                return false;
+        return true;
     case LiveInput::Kind::key:
         return input.alt ? user.press_alt_key(input.virtual_key)
                          : user.press_key(input.virtual_key, input.shift, input.ctrl);

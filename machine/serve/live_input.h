@@ -2,6 +2,7 @@
 // keyboard and the drives, given to the session as the platform's input.
 //
 //   mouse move|down|up X Y      the left button, at a screen position
+//   mouse double X Y            a double-click there: two presses at once
 //   key NAME [shift] [ctrl] [alt]
 //                               NAME: A-Z, 0-9, Tab, Enter, Escape, Space,
 //                               Backspace, Delete, Home, End, Left, Right, Up, Down,
@@ -22,7 +23,7 @@
 namespace machine::serve {
 
 struct LiveInput {
-    enum class Kind { mouse, key, character, disk };
+    enum class Kind { mouse, double_click, key, character, disk };
     Kind kind = Kind::key;
     win16::MouseAction action = win16::MouseAction::move;
     int x = 0, y = 0;

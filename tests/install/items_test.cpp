@@ -40,7 +40,9 @@ int pixels_of(const Picture& p, uint32_t colour, unsigned left, unsigned top, un
 }
 
 // Program Manager, where PROGMAN.INI places it (60 28 565 388), active, with
-// its groups' lines in its window; not the empty desktop.
+// its menu bar and the Korvo group's window (at 10,10 of its client area,
+// active) holding the two items' icons (the standard picture, its navy title
+// bar) with their titles under them; not the empty desktop.
 void expect_program_manager(const fs::path& shot) {
     Picture p = installtest::read_png(shot);
     ASSERT_EQ(p.width, 640u) << shot;
@@ -48,7 +50,14 @@ void expect_program_manager(const fs::path& shot) {
     EXPECT_EQ(p.at(100, 40), kActiveCaption) << shot;
     EXPECT_EQ(p.at(460, 40), kActiveCaption) << shot;
     EXPECT_EQ(p.at(40, 40), 0xC0C0C0u) << shot;  // the desktop beside it
-    EXPECT_GT(pixels_of(p, kText, 66, 56, 260, 110), 100) << shot;  // "Korvo" and its items' titles
+    EXPECT_GT(pixels_of(p, kText, 66, 52, 300, 68), 60) << shot;  // File, Options, Window, Help
+    EXPECT_EQ(p.at(120, 92), kActiveCaption) << shot;  // Korvo's caption, from 74,80
+    EXPECT_EQ(p.at(300, 92), kActiveCaption) << shot;
+    // The icons at 21,6 and 96,6 of its client area (78,103 on the screen).
+    EXPECT_EQ(p.at(99 + 10, 109 + 5), kActiveCaption) << shot;
+    EXPECT_EQ(p.at(174 + 10, 109 + 5), kActiveCaption) << shot;
+    EXPECT_EQ(p.at(99 + 16, 109 + 20), 0xFFFFFFu) << shot;
+    EXPECT_GT(pixels_of(p, kText, 154, 143, 226, 175), 30) << shot;  // "Lumivex Read Me"
 }
 
 TEST_F(Install, AtRestTheEndScreenshotShowsProgramManagerWithTheNewGroup) {

@@ -138,6 +138,7 @@ protected:
 TEST_F(ProgramManager, StartedFromItsFileItCarriesOutCommandsAndLeavesWhenTold) {
     std::vector<WORD> statuses;
     bool there_after_exit = false, gone_after_terminate = false;
+    std::vector<std::string> group_windows;  // after each command: Korvo's window, and whether an icon
     auto result = run_program([&] {
         ASSERT_GE(WinExec("C:\\WINDOWS\\PROGMAN.EXE", SW_SHOWNORMAL), 32);
         Yield();
@@ -151,8 +152,16 @@ TEST_F(ProgramManager, StartedFromItsFileItCarriesOutCommandsAndLeavesWhenTold) 
         EXPECT_EQ(lstrcmpi(t_initiate_answers[0].c_str(), "PROGMAN|PROGMAN"), 0) << t_initiate_answers[0];
         for (const char* command : {"[CreateGroup(Korvo)][AddItem(C:\\LUMIVEX\\RUZIZEDU.EXE,Lumivex)]",
                                     "[AddItem(write.exe C:\\LUMIVEX\\README.WRI,Lumivex Read Me)]",
-                                    "[Frobnicate(1)]", "[ShowGroup(Korvo,7)]", "[ExitProgman(1)]"})
+                                    "[Frobnicate(1)]", "[ShowGroup(Korvo,7)]", "[ExitProgman(1)]"}) {
             statuses.push_back(client.execute(command).status);
+            std::string seen = "none";
+            for (HWND h = GetWindow(GetWindow(client.server, GW_CHILD), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                char text[32] = "";
+                GetWindowText(h, text, sizeof text);
+                if (std::string(text) == "Korvo") seen = IsIconic(h) ? "Korvo icon" : "Korvo";
+            }
+            group_windows.push_back(seen);
+        }
         there_after_exit = IsWindow(client.server);
         client.terminate();
         for (int i = 0; i < 3 && FindWindow("Progman", nullptr); ++i) Yield();
@@ -160,6 +169,8 @@ TEST_F(ProgramManager, StartedFromItsFileItCarriesOutCommandsAndLeavesWhenTold) 
     });
     EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
     EXPECT_EQ(statuses, (std::vector<WORD>{0x8000, 0x8000, 0, 0x8000, 0x8000}));
+    // The group's window comes with the group, and ShowGroup shows it so.
+    EXPECT_EQ(group_windows, (std::vector<std::string>{"Korvo", "Korvo", "Korvo", "Korvo icon", "Korvo icon"}));
     EXPECT_TRUE(there_after_exit) << "it waits for the conversation to end";
     EXPECT_TRUE(gone_after_terminate);
     EXPECT_TRUE(noted("[Frobnicate(1)] refused: Frobnicate: unknown command"));

@@ -212,11 +212,16 @@ const is = (x, y, rgb) => { const i = (y * w + x) * 4; return d[i] === rgb[0] &&
 const NAVY = [0, 0, 128], WHITE = [255, 255, 255], BLACK = [0, 0, 0], FACE = [192, 192, 192];
 let hash = 2166136261;
 for (let i = 0; i < d.length; i += 4) hash = Math.imul(hash ^ (d[i] << 16 | d[i + 1] << 8 | d[i + 2]), 16777619) >>> 0;
-// The caption of the active window: the navy band.
+// The caption of the active window: the navy band, of long runs of navy
+// (not the navy of a small thing, an icon's title bar, behind it).
 let cap = null;
 for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) if (is(x, y, NAVY)) {
-  if (!cap) cap = {left: x, top: y, right: x, bottom: y};
-  cap.left = Math.min(cap.left, x); cap.right = Math.max(cap.right, x); cap.bottom = Math.max(cap.bottom, y);
+  let end = x; while (end + 1 < w && is(end + 1, y, NAVY)) ++end;
+  if (end - x + 1 >= 48) {
+    if (!cap) cap = {left: x, top: y, right: end, bottom: y};
+    cap.left = Math.min(cap.left, x); cap.right = Math.max(cap.right, end); cap.bottom = Math.max(cap.bottom, y);
+  }
+  x = end;
 }
 if (!cap) return {hash, caption: null};
 // The caption is the band's first rows; the frame below it is navy too.

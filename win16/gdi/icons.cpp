@@ -160,7 +160,10 @@ BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon) {
         for (int dy = r.top; dy < r.bottom; ++dy)
             for (int dx = r.left; dx < r.right; ++dx) {
                 const IconPixel p = icon->pixels[size_t((dy - box.top) * kSize + (dx - box.left))];
-                if (!(p & Icon::kTransparent)) t->surface.row(dy)[dx] = t->surface.fit(nearest_to_rgb(p));
+                if (p & Icon::kTransparent) continue;
+                Pixel& under = t->surface.row(dy)[dx];
+                const Pixel colour = t->surface.fit(nearest_to_rgb(p & 0xFFFFFF));
+                under = (p & Icon::kInvert) ? t->surface.fit(Pixel(under ^ colour)) : colour;
             }
     }
     return TRUE;

@@ -194,6 +194,23 @@ void paint_static_text(HDC hdc, const RECT& rect, const char* text, HFONT font, 
 enum class StaticShape { black_rect, gray_rect, white_rect, black_frame, gray_frame, white_frame };
 void paint_static_shape(HDC hdc, const RECT& rect, StaticShape shape);
 
+// ---- Icon titles --------------------------------------------------------------------------
+
+// An icon's place across (SM_CXICONSPACING), and the widest its title gets.
+constexpr int kIconSpacing = 75;
+// A row of icons, with room for a title of two lines (SM_CYICONSPACING).
+constexpr int kIconRowSpacing = 68;
+constexpr int kIconTitleGap = 2;  // between an icon and the title under it
+// The font of titles under icons: MS Sans Serif, 8 points.
+HFONT icon_title_font();
+// The box of a title under an icon: the text broken between words to fit
+// the icon spacing, and a margin round it.
+SIZE icon_title_size(const char* title);
+// The title in its box (as icon_title_size measured it): in the caption's
+// colours for the active window's icon, else in the window text colour on
+// what is there.
+void paint_icon_title(HDC hdc, const RECT& box, const char* title, bool active);
+
 // ---- Icons -----------------------------------------------------------------------------
 
 enum class StandardIcon { application, hand, question, exclamation, asterisk };

@@ -53,6 +53,9 @@ struct Bitmap {
 struct Icon {
     static constexpr int kSize = 32;
     static constexpr uint32_t kTransparent = 0x01000000;
+    // The screen under the pixel takes the colour's palette index exclusive-
+    // ored in (an icon's AND mask set where its XOR mask is not black).
+    static constexpr uint32_t kInvert = 0x02000000;
     std::vector<uint32_t> pixels;  // kSize x kSize
 };
 

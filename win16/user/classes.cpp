@@ -6,6 +6,7 @@
 #include <string>
 
 #include "user/controls.h"
+#include "user/mdi.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
@@ -42,6 +43,7 @@ void register_system_classes(UserState& s) {
         c->style = style;
         c->atom = next_class_atom++;
         s.classes.push_back(c);
+        return c;
     };
     add("button", button_proc, 0, CS_DBLCLKS | CS_PARENTDC);
     add("edit", edit_proc, 0, CS_DBLCLKS | CS_PARENTDC);
@@ -50,6 +52,7 @@ void register_system_classes(UserState& s) {
     add("#32768", popup_menu_proc, 0, CS_SAVEBITS);  // popup menus
     add("#32770", dialog_class_proc, kDialogExtraBytes, CS_SAVEBITS);
     add("#32769", DefWindowProc, 0, 0);  // the desktop
+    add("MDIClient", mdi_client_proc, 0, 0)->background = HBRUSH(COLOR_APPWORKSPACE + 1);
 }
 
 }  // namespace win16::user

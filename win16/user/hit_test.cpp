@@ -3,6 +3,7 @@
 // it, asking each window on the way what the point is to it.
 #include <algorithm>
 
+#include "user/double_click.h"
 #include "user/nonclient.h"
 #include "user/scrollbars.h"
 #include "user/window_manager.h"
@@ -65,7 +66,8 @@ std::string area_name(int code) {
 bool has_menu_bar(const Window& w) { return !w.parent && w.menu && menu(w.menu); }
 
 RECT caption_rect(const Window& w) { return layout_of(w).caption; }
-RECT system_box_rect(const Window& w) { return layout_of(w).system_menu; }
+// An icon's system menu opens on the whole icon.
+RECT system_box_rect(const Window& w) { return (w.style & WS_MINIMIZE) && w.parent ? w.rect : layout_of(w).system_menu; }
 
 RECT menu_bar_rect(const Window& w) {
     if (!has_menu_bar(w)) return RECT{0, 0, 0, 0};
@@ -76,6 +78,7 @@ RECT menu_bar_rect(const Window& w) {
 
 LRESULT default_hit_test(const Window& w, POINT p) {
     if (!inside(w.rect, p)) return HTNOWHERE;
+    if (w.parent && (w.style & WS_MINIMIZE)) return HTCAPTION;  // an icon is moved by any part of it
     if (inside(client_rect_screen(w), p)) return HTCLIENT;
     look::FrameStyle style = frame_style_of_window(w);
     if (style.caption) {
@@ -91,11 +94,12 @@ LRESULT default_hit_test(const Window& w, POINT p) {
     return HTBORDER;
 }
 
-bool route_mouse(MSG& msg) {
+bool route_mouse(MSG& msg, uint64_t input_time) {
     UserState& s = state();
     const POINT p = msg.pt;
     Hit hit;
-    if (window(s.capture)) {
+    const bool captured = window(s.capture) != nullptr;
+    if (captured) {
         // Captured since the input came: the window that has the mouse takes it.
         hit = {s.capture, HTCLIENT};
     } else {
@@ -111,6 +115,7 @@ bool route_mouse(MSG& msg) {
     Window* w = window(hit.hwnd);
     if (!w || hit.code == HTTRANSPARENT || hit.code == HTERROR) return false;
     const bool client = hit.code == HTCLIENT;
+    const bool press = msg.message == WM_LBUTTONDOWN;
     if (client) {
         RECT c = client_rect_screen(*w);
         msg.lParam = MAKELPARAM(WORD(INT16(p.x - c.left)), WORD(INT16(p.y - c.top)));
@@ -119,13 +124,13 @@ bool route_mouse(MSG& msg) {
         msg.wParam = WPARAM(hit.code);
         msg.lParam = MAKELPARAM(WORD(p.x), WORD(p.y));
     }
+    if (press) msg.message = press_message(hit.hwnd, hit.code, p, input_time, captured);
     msg.hwnd = hit.hwnd;
     // Moves are too many to tell.
     if (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE) {
-        bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
         std::string where = client ? describe_window(hit.hwnd) : area_name(hit.code) + " of " + describe_window(hit.hwnd);
-        kernel::notify(EventKind::input, std::string(down ? "mouse down" : "mouse up") + " at " + std::to_string(p.x) +
-                                             "," + std::to_string(p.y) + " on " + where);
+        kernel::notify(EventKind::input, mouse_words(msg.message) + " at " + std::to_string(p.x) + "," +
+                                             std::to_string(p.y) + " on " + where);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "user/input.h"
 
+#include "user/double_click.h"
 #include "user/nonclient.h"
 #include "user/window_manager.h"
 
@@ -123,11 +124,11 @@ bool InputActions::mouse(MouseAction action, int x, int y) {
         s.cursor = at;
         set_button(action);
         RECT client = client_rect_screen(*captured);
+        if (action == MouseAction::left_down) message = press_message(s.capture, HTCLIENT, at, s.session.clock.now(), true);
         post_input(s.capture, message, buttons(), MAKELPARAM(WORD(INT16(x - client.left)), WORD(INT16(y - client.top))));
         if (action != MouseAction::move)
-            kernel::notify(EventKind::input, std::string(action == MouseAction::left_down ? "mouse down" : "mouse up") +
-                                                 " at " + std::to_string(x) + "," + std::to_string(y) + " on " +
-                                                 describe(s.capture));
+            kernel::notify(EventKind::input, mouse_words(message) + " at " + std::to_string(x) + "," +
+                                                 std::to_string(y) + " on " + describe(s.capture));
         return true;
     }
     // Otherwise the top-level window under it has it; its program finds

@@ -70,8 +70,11 @@ public:
                 break;
             }
             if (is_mouse_message(msg.message)) {
+                if (msg.message == WM_LBUTTONDBLCLK && system_box_double_click(msg.pt)) continue;
                 if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)
                     mouse(msg.message, msg.pt);
+                else if (msg.message == WM_LBUTTONDBLCLK)
+                    mouse(WM_LBUTTONDOWN, msg.pt);
                 continue;
             }
             switch (msg.message) {
@@ -174,8 +177,16 @@ private:
         Window* w = window(owner_);
         if (!w) return;
         if (bar_sel_ == kSystemBox) {
+            // Below the box, or above it where there is no room below (an
+            // icon at the bottom of the screen).
             RECT box = system_box_rect(*w);
-            open_popup(system_, POINT{box.left, box.bottom}, 0, select_first, true);
+            POINT at{box.left, box.bottom};
+            if (Menu* m = menu(system_)) {
+                const int height = gdi::look::popup_menu_size(item_looks(*m, false)).cy;
+                if (box.bottom + height > GetSystemMetrics(SM_CYSCREEN) && box.top >= height)
+                    at.y = INT16(box.top - height);
+            }
+            open_popup(system_, at, 0, select_first, true);
             return;
         }
         Menu* m = menu(bar_);
@@ -190,6 +201,7 @@ private:
     // ---- Popups ----
 
     void open_popup(HMENU popup, POINT at, int index_in_parent, bool select_first, bool system = false) {
+        if (system) refresh_system_menu(owner_);
         SendMessage(owner_, WM_INITMENUPOPUP, popup, MAKELPARAM(index_in_parent, system ? 1 : 0));
         if (ended_ || !menu(popup)) return;
         HWND window = open_popup_window(popup, at, owner_);
@@ -326,6 +338,25 @@ private:
             HWND last = levels_.back().window;
             if (popup_selection(last) >= 0) set_popup_selection(last, -1);
         }
+    }
+
+    // A double-click on the system menu box, its menu open since the first
+    // press, closes the window; on an icon it restores the window.
+    bool system_box_double_click(POINT p) {
+        Window* w = window(owner_);
+        Menu* m = menu(system_);
+        if (!w || !m || bar_sel_ != kSystemBox) return false;
+        const bool icon = (w->style & WS_MINIMIZE) != 0;
+        if (!inside(system_box_rect(*w), p)) return false;
+        const UINT command = icon ? SC_RESTORE : SC_CLOSE;
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            if (m->items[i].id != command || !usable(m->items[i])) continue;
+            chosen_menu_ = system_;
+            chosen_index_ = int(i);
+            ended_ = true;
+            return true;
+        }
+        return false;
     }
 
     // ---- The keys ----

@@ -29,6 +29,9 @@ std::string item_words(const MenuItem& item);
 // The window's system menu (its own copy, made when first needed), with the
 // items its style allows: a dialog's has Move and Close.
 HMENU system_menu_of(HWND hwnd);
+// Before the system menu opens: its commands enabled as the window's state
+// allows (a minimized document window can be restored, not minimized).
+void refresh_system_menu(HWND hwnd);
 // Whether a system command may be given: false when the window's system
 // menu has that item grayed.
 bool system_command_enabled(HWND hwnd, UINT command);

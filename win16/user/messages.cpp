@@ -64,7 +64,7 @@ bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
         if (it->hit_test && out) {
             size_t at = size_t(it - t.posted.begin());
             MSG routed = it->msg;
-            bool keep = route_mouse(routed);  // may send messages, and the queue may change
+            bool keep = route_mouse(routed, it->input_time);  // may send messages, and the queue may change
             it = t.posted.begin() + std::ptrdiff_t(std::min(at, t.posted.size()));
             if (it == t.posted.end() || !it->hit_test || it->msg.time != routed.time) continue;
             if (!keep) {
@@ -103,6 +103,20 @@ bool next_message(Task& t, const Filter& f, bool remove, MSG* out) {
     return false;
 }
 
+// A press in a child window (in its frame too, and the second of a
+// double-click alike) is told to its parents, each in its own client
+// coordinates, up to the top-level window or a window that asks not to be
+// told (WS_EX_NOPARENTNOTIFY): WM_PARENTNOTIFY with WM_LBUTTONDOWN.
+void notify_parents_of_press(HWND hwnd, POINT at) {
+    for (Window* w = window(hwnd); w && w->parent && !(w->ex_style & WS_EX_NOPARENTNOTIFY);) {
+        HWND parent = w->parent;
+        POINT p = at;
+        ScreenToClient(parent, &p);
+        send(parent, WM_PARENTNOTIFY, WM_LBUTTONDOWN, MAKELPARAM(p.x, p.y));
+        w = window(parent);
+    }
+}
+
 // What happens when a program takes an input message: the key state, and
 // the activation of a window clicked while another was active.
 void took(Task& t, MSG& msg) {
@@ -112,9 +126,11 @@ void took(Task& t, MSG& msg) {
     if (!is_mouse_message(msg.message)) msg.pt = s.cursor;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) s.key_down[msg.wParam & 0xFF] = true;
     if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) s.key_down[msg.wParam & 0xFF] = false;
-    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN) {
+    if (msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+        msg.message == WM_NCLBUTTONDBLCLK) {
         HWND top = top_level_of(msg.hwnd);
         if (top && top != s.active) SetActiveWindow(top);
+        if (!s.capture) notify_parents_of_press(msg.hwnd, msg.pt);
     }
     t.last_message = msg;
 }
@@ -148,7 +164,8 @@ bool post_mouse_for_hit_test(HWND top, UINT msg, WPARAM buttons, POINT at) {
     if (!t) return false;
     // The time field tells this input from any other while it waits.
     DWORD serial = ++state().input_serial;
-    t->posted.push_back(QueuedMessage{MSG{top, msg, buttons, MAKELPARAM(at.x, at.y), serial, at}, true});
+    t->posted.push_back(
+        QueuedMessage{MSG{top, msg, buttons, MAKELPARAM(at.x, at.y), serial, at}, true, state().session.clock.now()});
     return true;
 }
 

@@ -31,7 +31,8 @@ void paint_menu_bar_of(HWND hwnd);
 void paint_scroll_bars_of(HWND hwnd);
 
 // The modal loops.
-void move_window_loop(HWND hwnd, bool by_mouse, POINT start);
+// True when the window moved.
+bool move_window_loop(HWND hwnd, bool by_mouse, POINT start);
 void track_scroll_bar(HWND hwnd, int bar, POINT start);
 void track_menu_by_mouse(HWND hwnd, bool system_box, POINT start);
 void track_menu_by_key(HWND hwnd, char ch);

@@ -9,6 +9,8 @@
 #include "gdi/look.h"
 #include "user/controls.h"
 #include "user/dialogs.h"
+#include "user/iconic.h"
+#include "user/mdi.h"
 #include "user/nonclient.h"
 #include "user/window_manager.h"
 
@@ -39,11 +41,45 @@ RECT screen_bounds() {
     return RECT{0, 0, INT16(spec.screen_width), INT16(spec.screen_height)};
 }
 
+// What covers a window: its visible children when it clips them
+// (WS_CLIPCHILDREN, for its client area), its siblings above it when it or a
+// parent clips its siblings (WS_CLIPSIBLINGS, as MDI children do), and the
+// top-level windows above its own. Each is taken out of `visible` once it
+// meets `area`; false when nothing is left.
+bool take_out_covers(const Window& w, bool client, const RECT& area, HWND top, std::vector<RECT>& visible) {
+    auto cover = [&](const RECT& r) {
+        if (visible.empty()) {
+            if (rect_empty(rect_intersection(area, r))) return true;
+            visible.push_back(area);
+        }
+        visible = subtract(visible, r);
+        return !visible.empty();
+    };
+    if (client && (w.style & WS_CLIPCHILDREN))
+        for (HWND c : w.children)
+            if (Window* cw = window(c); cw && (cw->style & WS_VISIBLE) && !cover(cw->rect)) return false;
+    for (const Window* p = &w; p->parent; p = window(p->parent)) {
+        Window* parent = window(p->parent);
+        if (!parent) break;
+        if (!(p->style & WS_CLIPSIBLINGS)) continue;
+        for (HWND s : parent->children) {
+            if (s == p->hwnd) break;
+            if (Window* sw = window(s); sw && (sw->style & WS_VISIBLE) && !cover(sw->rect)) return false;
+        }
+    }
+    for (HWND h : state().top_level) {
+        if (h == top) break;
+        Window* above = window(h);
+        if (above && visible_chain(*above) && !cover(above->rect)) return false;
+    }
+    return true;
+}
+
 // A context on what of `area` (screen coordinates) the window may draw on:
-// inside its parents' client areas and the screen, and not under the
-// top-level windows above its own. Windows get one for every bit of
-// painting, mostly with nothing above them: then no list is made.
-HDC open_on_visible_part(const Window& w, RECT area, POINT origin) {
+// inside its parents' client areas and the screen, and not under what
+// covers it. Windows get one for every bit of painting, mostly with nothing
+// above them: then no list is made.
+HDC open_on_visible_part(const Window& w, RECT area, POINT origin, bool client) {
     area = rect_intersection(area, screen_bounds());
     // One walk up the parents: their client areas, whether all are shown,
     // and the top-level window.
@@ -61,17 +97,7 @@ HDC open_on_visible_part(const Window& w, RECT area, POINT origin) {
     }
     if (rect_empty(area) || !shown) return gdi::open_display_dc(origin, {});
     std::vector<RECT> visible;
-    for (HWND h : state().top_level) {
-        if (h == top) break;
-        Window* above = window(h);
-        if (!above || !visible_chain(*above)) continue;
-        if (visible.empty()) {
-            if (rect_empty(rect_intersection(area, above->rect))) continue;
-            visible.push_back(area);
-        }
-        visible = subtract(visible, above->rect);
-        if (visible.empty()) return gdi::open_display_dc(origin, {});
-    }
+    if (!take_out_covers(w, client, area, top, visible)) return gdi::open_display_dc(origin, {});
     if (visible.empty()) return gdi::open_display_dc(origin, std::span(&area, 1));
     return gdi::open_display_dc(origin, visible);
 }
@@ -90,7 +116,7 @@ HDC open_for(HWND hwnd, bool whole_window, const RECT* clip_client) {
                          INT16(c.bottom + area.top)};
         area = rect_intersection(area, screen_clip);
     }
-    return open_on_visible_part(*w, area, origin);
+    return open_on_visible_part(*w, area, origin, !whole_window);
 }
 
 look::FrameStyle frame_style_of(DWORD style, DWORD ex_style, bool child, bool active) {
@@ -118,7 +144,13 @@ look::FrameStyle frame_style_of(DWORD style, DWORD ex_style, bool child, bool ac
 }  // namespace
 
 look::FrameStyle frame_style_of_window(const Window& w) {
-    return frame_style_of(w.style, w.ex_style, w.parent != 0, state().active == w.hwnd);
+    if (!is_mdi_child(w)) return frame_style_of(w.style, w.ex_style, w.parent != 0, state().active == w.hwnd);
+    // A document window of an MDI frame: active while it is its client's
+    // active child and the frame is the active window; with the boxes of
+    // its style.
+    look::FrameStyle f = frame_style_of(w.style, w.ex_style, false, false);
+    f.active = mdi_active_child(w.parent) == w.hwnd && state().active == top_level_of(w.hwnd);
+    return f;
 }
 
 void invalidate_all(Window& w, bool erase) {
@@ -158,6 +190,10 @@ void paint_frame(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w || !visible_chain(*w)) return;
     w->needs_frame = false;
+    if (w->parent && (w->style & WS_MINIMIZE)) {
+        paint_iconic_window(hwnd);
+        return;
+    }
     look::FrameStyle style = frame_style_of_window(*w);
     bool scroll = (w->style & (WS_VSCROLL | WS_HSCROLL)) != 0;
     bool bar = has_menu_bar(*w);
@@ -206,6 +242,8 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style) {
 }
 
 FrameInsets window_insets(const Window& w) {
+    // A child minimized to its icon has no client area to speak of.
+    if (w.parent && (w.style & WS_MINIMIZE)) return FrameInsets{w.rect.right - w.rect.left, 0, 0, 0};
     FrameInsets out = frame_insets(w.style, w.ex_style);
     if (has_menu_bar(w)) out.top += look::kMenuBar + 1;  // and the line under it
     return out;

@@ -51,6 +51,7 @@ struct SentMessage {
 struct QueuedMessage {
     MSG msg{};
     bool hit_test = false;  // msg.hwnd is the top-level window under msg.pt
+    uint64_t input_time = 0;  // when the user gave the input (session clock)
 };
 
 struct Task {

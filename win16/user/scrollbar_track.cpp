@@ -143,6 +143,7 @@ private:
                 mouse_at(msg.pt);
                 return;
             case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
             case WM_KEYDOWN:
             case WM_KEYUP:
             case WM_CHAR:

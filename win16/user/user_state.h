@@ -89,6 +89,12 @@ struct Window {
     int menu_hilite = -1;   // the menu bar item shown selected
     bool system_box_hilite = false;  // the system menu box shown selected
     ScrollBarState vscroll, hscroll;
+    // A child window minimized (WS_MINIMIZE) is its icon with the title
+    // under it: where it goes back to when restored, and where its icon
+    // stands when minimized (the top left of the icon, both in the parent's
+    // client coordinates; unset: the next free place at the parent's bottom).
+    RECT normal_rect{};
+    std::optional<POINT> icon_position;
 };
 
 struct Timer {
@@ -144,6 +150,17 @@ struct UserState : kernel::Subsystem, TaskHooks {
     std::array<bool, 256> key_down{};
     POINT cursor{};
     DWORD input_serial = 0;  // numbers the mouse input waiting for its hit test
+    // The last press of the left button that could begin a double-click:
+    // where it went (the window, and the hit-test code of its part), when
+    // and at which screen point.
+    struct Press {
+        HWND hwnd = 0;
+        int area = 0;
+        uint64_t time = 0;
+        POINT at{};
+    };
+    std::optional<Press> last_press;
+    UINT double_click_time = 0;  // milliseconds; 0 until WIN.INI has been read
 
     // The number of dialogs shown so far for each key, for answers files.
     std::map<std::string, int> dialog_occurrences;

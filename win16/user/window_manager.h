@@ -45,8 +45,9 @@ bool post_mouse_for_hit_test(HWND top, UINT msg, WPARAM buttons, POINT at);
 // Finds the window the mouse input is for, by WM_NCHITTEST from the
 // top-level window down (a window answering HTTRANSPARENT lets the one
 // beneath it have the input), and makes the message a client or non-client
-// one of that window. False when no window takes it.
-bool route_mouse(MSG& msg);
+// one of that window (a second press of a double-click its DBLCLK message).
+// `input_time`: when the user gave it. False when no window takes it.
+bool route_mouse(MSG& msg, uint64_t input_time);
 bool is_mouse_message(UINT message);  // client and non-client mouse messages
 std::shared_ptr<WindowClass> find_class(const std::string& name, HINSTANCE instance);
 void register_system_classes(UserState& s);

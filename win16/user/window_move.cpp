@@ -28,9 +28,9 @@ public:
         frame_ = from_;
     }
 
-    void run() {
+    bool run() {
         Window* w = window(hwnd_);
-        if (!w) return;
+        if (!w) return false;
         SetCapture(hwnd_);
         show(true);
         bool accepted = loop();
@@ -39,13 +39,13 @@ public:
             // the frame is painted away rather than inverted back.
             shown_ = false;
             expose(frame_);
-            return;
+            return false;
         }
         show(false);
         if (GetCapture() == hwnd_) ReleaseCapture();
-        if (!accepted) return;
+        if (!accepted) return false;
         const int dx = frame_.left - from_.left, dy = frame_.top - from_.top;
-        if (!dx && !dy) return;
+        if (!dx && !dy) return false;
         RECT now;
         GetWindowRect(hwnd_, &now);
         POINT to{INT16(now.left + dx), INT16(now.top + dy)};
@@ -54,6 +54,7 @@ public:
         GetWindowRect(hwnd_, &now);
         kernel::notify(EventKind::window_moved,
                        describe_window(hwnd_) + " to " + std::to_string(now.left) + "," + std::to_string(now.top));
+        return true;
     }
 
 private:
@@ -95,6 +96,7 @@ private:
                 if (following_) place(moved(from_, msg.pt.x - anchor_.x, msg.pt.y - anchor_.y));
                 continue;
             case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
                 // Moved from the system menu, the window follows a press.
                 if (!following_) {
                     following_ = true;
@@ -141,6 +143,6 @@ private:
 
 }  // namespace
 
-void move_window_loop(HWND hwnd, bool by_mouse, POINT start) { WindowMove(hwnd, by_mouse, start).run(); }
+bool move_window_loop(HWND hwnd, bool by_mouse, POINT start) { return WindowMove(hwnd, by_mouse, start).run(); }
 
 }  // namespace win16::user

@@ -7,6 +7,7 @@
 #include "gdi/look.h"
 #include "user/controls.h"
 #include "user/dialogs.h"
+#include "user/iconic.h"
 #include "user/window_manager.h"
 
 namespace win16::user {
@@ -366,6 +367,11 @@ BOOL IsIconic(HWND hwnd) {
 BOOL ShowWindow(HWND hwnd, INT16 nCmdShow) {
     Window* w = window(hwnd);
     if (!w) return FALSE;
+    if (w->parent) {
+        change_iconic_state(hwnd, nCmdShow);
+        w = window(hwnd);
+        if (!w) return FALSE;
+    }
     bool was = (w->style & WS_VISIBLE) != 0;
     bool show = nCmdShow != SW_HIDE;
     if (show != was) {
@@ -684,6 +690,9 @@ INT16 GetSystemMetrics(INT16 nIndex) {
     case SM_CXFRAME: case SM_CYFRAME: return kFrame;
     case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
     case SM_CYMENU: return win16::gdi::look::kMenuBar;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXICONSPACING: return win16::gdi::look::kIconSpacing;
+    case SM_CYICONSPACING: return win16::gdi::look::kIconRowSpacing;
     case SM_CYVTHUMB: case SM_CXHTHUMB: case SM_CYVSCROLL: case SM_CXHSCROLL: return kScrollBar;
     case SM_CXFULLSCREEN: return INT16(spec.screen_width);
     case SM_CYFULLSCREEN: return INT16(spec.screen_height - kCaption);

@@ -458,6 +458,19 @@ INT16 DrawText(HDC hdc, LPCSTR lpsz, INT16 cb, LPRECT lprc, UINT fuFormat);
 /* Draws a 32 x 32 icon with its top left at (x, y). The standard icons'
  * handles come from LoadIcon(NULL, IDI_...). */
 BOOL DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon);
+/* An icon of 32 x 32 from its masks, rows from the top, each padded to an
+ * even number of bytes: the AND mask one bit a pixel (the leftmost in the
+ * high bit), the XOR mask in the format bPlanes (1) and bBitsPixel say:
+ * 1 (0 black, 1 white), 4 (the sixteen colours of VGA, in Windows' order:
+ * black, dark red, dark green, dark yellow, dark blue, dark magenta, dark
+ * cyan, light grey, dark grey, red, green, yellow, blue, magenta, cyan,
+ * white; the high nibble the left pixel) or 8 (indices of the system
+ * palette). Where the AND mask is 0 the XOR colour is drawn; where it is 1
+ * the screen shows through, inverted by the XOR colour's index. 0 for
+ * another size or format. */
+HICON CreateIcon(HINSTANCE hinst, INT16 nWidth, INT16 nHeight, BYTE bPlanes, BYTE bBitsPixel, const void *lpvANDbits,
+                 const void *lpvXORbits);
+BOOL DestroyIcon(HICON hicon);
 
 WIN16_END_DECLS
 

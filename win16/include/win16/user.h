@@ -106,6 +106,7 @@ typedef struct tagPAINTSTRUCT {
 #define WM_WININICHANGE 0x001A
 #define WM_ACTIVATEAPP 0x001C
 #define WM_CANCELMODE 0x001F
+#define WM_CHILDACTIVATE 0x0022
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_GETMINMAXINFO 0x0024
@@ -155,6 +156,17 @@ typedef struct tagPAINTSTRUCT {
 #define WM_RBUTTONUP 0x0205
 #define WM_MOUSELAST 0x0209
 #define WM_PARENTNOTIFY 0x0210
+#define WM_MDICREATE 0x0220
+#define WM_MDIDESTROY 0x0221
+#define WM_MDIACTIVATE 0x0222
+#define WM_MDIRESTORE 0x0223
+#define WM_MDINEXT 0x0224
+#define WM_MDIMAXIMIZE 0x0225
+#define WM_MDITILE 0x0226
+#define WM_MDICASCADE 0x0227
+#define WM_MDIICONARRANGE 0x0228
+#define WM_MDIGETACTIVE 0x0229
+#define WM_MDISETMENU 0x0230
 #define WM_DDE_FIRST 0x03E0
 #define WM_DDE_INITIATE 0x03E0
 #define WM_DDE_TERMINATE 0x03E1
@@ -344,6 +356,11 @@ typedef struct tagPAINTSTRUCT {
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 
+/* WM_SIZE */
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
 /* SetWindowPos */
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
@@ -398,6 +415,10 @@ typedef struct tagPAINTSTRUCT {
 #define SM_CXHSCROLL 21
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CXICONSPACING 38
+#define SM_CYICONSPACING 39
 
 /* ---- Dialogs, buttons, edits, statics ----------------------------------- */
 #define DLGC_WANTARROWS 0x0001
@@ -576,6 +597,10 @@ DWORD GetTickCount(void);
 DWORD GetCurrentTime(void);
 HTASK GetCurrentTask(void);
 INT16 GetKeyState(INT16 nVirtKey);
+/* The longest time between the two presses of a double-click (WIN.INI
+ * [windows] DoubleClickSpeed, 500 when it says nothing); 0 sets 500. */
+UINT GetDoubleClickTime(void);
+void SetDoubleClickTime(UINT uInterval);
 UINT SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERPROC tmprc);
 BOOL KillTimer(HWND hwnd, UINT idTimer);
 
@@ -664,6 +689,68 @@ HMENU LoadMenuIndirect(const void *lpmith);
 HBITMAP LoadBitmap(HINSTANCE hinst, LPCSTR lpszBitmap);
 HICON LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon);
 HCURSOR LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor);
+
+/* ---- Window placement --------------------------------------------------- */
+/* A window's show state, its normal rectangle and where its icon goes when
+ * minimized: the parent's client coordinates for a child window, the
+ * screen's for a top-level one. The platform minimizes and restores child
+ * windows only; ptMinPosition (-1, -1) is no place of its own (the next free
+ * one at the bottom of the parent). */
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT, *LPWINDOWPLACEMENT;
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT *lpwndpl);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT *lpwndpl);
+/* Puts the minimized children of hwnd in rows at the bottom of its client
+ * area, from the left; the height of a row of icons. */
+UINT ArrangeIconicWindows(HWND hwnd);
+
+/* ---- The multiple document interface ----------------------------------- */
+/* The system class "MDICLIENT" fills the client area of a frame window and
+ * holds its document windows. It is made with a CLIENTCREATESTRUCT as the
+ * creation parameter (the frame's Window menu, to which the names of the
+ * documents are added, and the id of the first of them). WM_MDICREATE
+ * makes a document window from an MDICREATESTRUCT (CW_USEDEFAULT places it
+ * one step down and right of the last), with a caption, the system menu
+ * box, a thick frame and the minimize and maximize boxes; it comes up
+ * visible and active, or minimized with WS_MINIMIZE. The platform carries
+ * out minimizing and restoring, not maximizing (WM_MDIMAXIMIZE does
+ * nothing). A press in a document window, its frame or its icon activates
+ * it (the client hears WM_PARENTNOTIFY). */
+typedef struct tagCLIENTCREATESTRUCT {
+    HMENU hWindowMenu;
+    UINT idFirstChild;
+} CLIENTCREATESTRUCT, *LPCLIENTCREATESTRUCT;
+typedef struct tagMDICREATESTRUCT {
+    LPCSTR szClass;
+    LPCSTR szTitle;
+    HINSTANCE hOwner;
+    INT16 x, y, cx, cy;
+    DWORD style;
+    LPARAM lParam;
+} MDICREATESTRUCT, *LPMDICREATESTRUCT;
+#define MDITILE_VERTICAL 0x0000
+#define MDITILE_HORIZONTAL 0x0001
+#define MDITILE_SKIPDISABLED 0x0002
+/* What a frame window's procedure leaves alone: the Window menu's
+ * documents, its client sized to its client area, the focus and the
+ * activation passed on. */
+LRESULT DefFrameProc(HWND hwnd, HWND hwndMDIClient, UINT uMsg, WPARAM wParam, LPARAM lParam);
+/* What a document window's procedure leaves alone: its system commands
+ * (Minimize, Restore, Close, Next), WM_CLOSE (WM_MDIDESTROY) and its
+ * activation. */
+LRESULT DefMDIChildProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+/* Ctrl+F4 closes the active document window, Ctrl+F5 restores it, Ctrl+F6
+ * (Ctrl+Tab) goes to the next, with Shift to the one before; TRUE when the
+ * message was one. */
+BOOL TranslateMDISysAccel(HWND hwndClient, LPMSG lpmsg);
 
 /* ---- Programs and Windows itself --------------------------------------- */
 UINT WinExec(LPCSTR lpszCmdLine, UINT fuCmdShow);
