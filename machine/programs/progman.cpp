@@ -211,7 +211,7 @@ HWND ProgramManager::open_group_window(const Group& group) {
     const GroupFile& data = group.data;
     const bool minimized = minimized_show(data.show);
     MDICREATESTRUCT cs{progman::kGroupClass, data.name.c_str(), instance_, data.left, data.top,
-                       INT16(data.right - data.left), INT16(data.bottom - data.top), minimized ? WS_MINIMIZE : 0,
+                       INT16(data.right - data.left), INT16(data.bottom - data.top), DWORD(minimized ? WS_MINIMIZE : 0),
                        LPARAM(group.number)};
     HWND hwnd = HWND(SendMessage(client_, WM_MDICREATE, 0, LPARAM(&cs)));
     if (hwnd && minimized && data.min_x >= 0 && data.min_y >= 0) {
@@ -459,7 +459,8 @@ void ProgramManager::save_settings() {
         placement.left = wp.rcNormalPosition.left, placement.top = wp.rcNormalPosition.top;
         placement.right = wp.rcNormalPosition.right, placement.bottom = wp.rcNormalPosition.bottom;
         placement.min_x = wp.ptMinPosition.x, placement.min_y = wp.ptMinPosition.y;
-        groups_.place_group(number, placement);
+        // A place that cannot be saved leaves the group where it was.
+        (void)groups_.place_group(number, placement);
     }
     RECT frame;
     GetWindowRect(frame_, &frame);

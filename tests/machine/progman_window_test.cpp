@@ -175,7 +175,7 @@ TEST_F(ProgmanWindow, ShowsEachGroupAsAWindowWithItsItemsIconsAndTitlesAndAMinim
     int selected_title = 0, plain_title = 0, games_title = 0;
     std::vector<std::string> menus;
     play_.steps = {
-        [&](const Snapshot& s, UserInput& in) {
+        [&](const Snapshot& s, UserInput&) {
             EXPECT_TRUE(session_->write_screenshot(shot_path(machine_, "progman_groups.png")));
             k = group(s, "Korvo");
             const ControlView* g = group(s, "Games");
