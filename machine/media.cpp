@@ -1,11 +1,17 @@
 #include "machine/media.h"
 
 #include <fcntl.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 #include <sstream>
+
+#include "fat12/volume.h"
+#include "text/read_text_file.h"
 
 namespace machine {
 namespace fs = std::filesystem;
@@ -45,14 +51,37 @@ std::string marker_text(const fs::path& disk_dir, const std::string& name) {
     return text;
 }
 
+// A file of a diskette image: its first `most` bytes.
+std::string file_in_image(const fs::path& image_path, const std::string& name, size_t most) {
+    int fd = ::open(image_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    auto source = win16::fat12::image_of_file(fd);
+    ::close(fd);
+    if (!source) return "";
+    auto volume = win16::fat12::Volume::open(*source);
+    if (!volume) return "";
+    auto found = volume->lookup(name);
+    if (!found || found->outcome != win16::fat12::Lookup::Outcome::found || found->entry.is_directory()) return "";
+    auto file = volume->open_file(found->entry);
+    if (!file) return "";
+    std::string text(std::min<size_t>(most, file->size()), '\0');
+    auto got = file->read(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
+    text.resize(got ? *got : 0);
+    return text;
+}
+
 // The label on a disk's sticker: the marker's second line.
-std::string disk_label(const fs::path& disk_dir, int disk) {
-    std::istringstream marker(marker_text(disk_dir, "DISK" + std::to_string(disk)));
+std::string label_of_marker(const std::string& text, int disk) {
+    std::istringstream marker(text);
     std::string first, second;
     std::getline(marker, first);
     std::getline(marker, second);
     while (!second.empty() && (second.back() == '\r' || second.back() == ' ')) second.pop_back();
     return second.empty() ? "Disk " + std::to_string(disk) : second;
+}
+
+std::string disk_label(const fs::path& disk_dir, int disk) {
+    return label_of_marker(marker_text(disk_dir, "DISK" + std::to_string(disk)), disk);
 }
 
 }  // namespace
@@ -62,6 +91,7 @@ const char* media_layout_name(MediaLayout layout) {
     case MediaLayout::floppy: return "floppy";
     case MediaLayout::network: return "network";
     case MediaLayout::flat: return "flat";
+    case MediaLayout::images: return "images";
     }
     return "?";
 }
@@ -74,8 +104,11 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
     media.root = root.string();
     bool disks = is_file(root / "DISK1" / "SETUP.EXE");
     bool flat = is_file(root / "SETUP.EXE");
+    bool images = is_file(root / "DISK1.IMG");
     if (forced) {
         media.layout = *forced;
+    } else if (images && !disks && !flat) {
+        media.layout = MediaLayout::images;
     } else if (disks && is_dir(root / "QFM")) {
         media.layout = MediaLayout::floppy;
     } else if (disks) {
@@ -85,8 +118,18 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
     } else {
         return win16::make_error(dir + ": no distribution here (neither DISK1\\SETUP.EXE nor SETUP.EXE)");
     }
-    if (media.layout == MediaLayout::flat ? !flat : !disks)
-        return win16::make_error(dir + ": not a distribution of the " + media_layout_name(media.layout) + " layout");
+    const bool fits = media.layout == MediaLayout::flat ? flat : media.layout == MediaLayout::images ? images : disks;
+    if (!fits) return win16::make_error(dir + ": not a distribution of the " + media_layout_name(media.layout) + " layout");
+    if (media.layout == MediaLayout::images) {
+        for (int disk = 1; is_file(root / ("DISK" + std::to_string(disk) + ".IMG")); ++disk) {
+            fs::path image = root / ("DISK" + std::to_string(disk) + ".IMG");
+            media.disks.push_back(
+                {image.string(), label_of_marker(file_in_image(image, "DISK" + std::to_string(disk), kMarkerBytes), disk), true});
+        }
+        if (media.disks.size() > 98) return win16::make_error(dir + ": more disks than drive A: can hold");
+        if (is_file(root / "QFM.IMG")) media.disks.push_back({(root / "QFM.IMG").string(), kFontManagerDiskLabel, true});
+        return media;
+    }
     if (media.layout != MediaLayout::floppy) return media;
 
     for (int disk = 1; is_dir(root / ("DISK" + std::to_string(disk))); ++disk) {
@@ -99,7 +142,7 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
 }
 
 win16::Result<std::string> mount_media(win16::MachineSpec& spec, const Media& media) {
-    if (media.layout == MediaLayout::floppy) {
+    if (media.layout == MediaLayout::floppy || media.layout == MediaLayout::images) {
         for (auto& d : spec.drives) {
             if (d.letter != 'A') continue;
             if (d.kind != win16::DriveKind::removable) return win16::make_error("drive A: of the machine is no floppy drive");
@@ -124,6 +167,13 @@ win16::Result<std::string> mount_media(win16::MachineSpec& spec, const Media& me
         }
     if (!replaced) spec.drives.push_back(n);
     return std::string(media.layout == MediaLayout::flat ? "N:\\SETUP.EXE" : "N:\\DISK1\\SETUP.EXE");
+}
+
+std::string install_script_text(const Media& media) {
+    const fs::path root = media.root;
+    if (media.layout == MediaLayout::images) return file_in_image(root / "DISK1.IMG", "KLUNPACK.INI", 16u << 20);
+    auto text = win16::text::read_text_file((media.layout == MediaLayout::flat ? root : root / "DISK1") / "KLUNPACK.INI");
+    return text ? *text : "";
 }
 
 }  // namespace machine

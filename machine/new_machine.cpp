@@ -73,8 +73,10 @@ win16::Result<win16::MachineSpec> create_machine(const std::string& dir, const N
     std::error_code ec;
     if (fs::exists(dir, ec) && !fs::is_empty(dir, ec))
         return win16::make_error(dir + ": already exists and is not empty");
+    // A floppy is a directory of its files or a FAT12 image file of it.
     for (const auto& f : options.floppies)
-        if (!fs::is_directory(f, ec)) return win16::make_error(f + ": no such directory (for a floppy disk)");
+        if (!fs::is_directory(f, ec) && !fs::is_regular_file(f, ec))
+            return win16::make_error(f + ": no such directory or disk image (for a floppy disk)");
     for (const auto* d : {&options.network_dir, &options.cdrom_dir})
         if (!d->empty() && !fs::is_directory(*d, ec)) return win16::make_error(*d + ": no such directory");
 

@@ -29,11 +29,14 @@ bool ProgressPlan::empty() const {
 }
 
 ProgressPlan read_progress_plan(const std::string& host_path) {
-    ProgressPlan plan;
     auto text = win16::text::read_text_file(host_path);
-    if (!text) return plan;
+    return text ? progress_plan_of(*text) : ProgressPlan{};
+}
+
+ProgressPlan progress_plan_of(const std::string& script_text) {
+    ProgressPlan plan;
     int group = 0;
-    for (const auto& line : win16::text::parse_profile(*text).lines) {
+    for (const auto& line : win16::text::parse_profile(script_text).lines) {
         using win16::text::LineKind;
         if (line.kind == LineKind::section) {
             group = 0;

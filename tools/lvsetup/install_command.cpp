@@ -33,8 +33,10 @@ A:\SETUP.EXE is started as File > Run starts it; the network and flat
 layouts are mapped as network drive N: and started from there. The run is
 followed through the setup program's copy in C:\TEMP and every Windows
 restart to its end. Options:
-  --layout floppy|network|flat   the distribution's layout (default: as it
-                     looks)
+  --layout floppy|network|flat|images
+                     the distribution's layout (default: as it looks);
+                     images: the FAT12 diskette images mkdist makes, put
+                     into drive A: as its floppies
   --answers FILE     answer dialogs from FILE (an answers file); what it does
                      not answer is answered as an unattended run answers it;
                      a section no window took is told at the end, with its
@@ -141,7 +143,8 @@ int install_command(const Args& args) {
     if (layout_name == "floppy") forced = machine::MediaLayout::floppy;
     else if (layout_name == "network") forced = machine::MediaLayout::network;
     else if (layout_name == "flat") forced = machine::MediaLayout::flat;
-    else if (force) return usage_error("--layout takes floppy, network or flat", "install");
+    else if (layout_name == "images") forced = machine::MediaLayout::images;
+    else if (force) return usage_error("--layout takes floppy, network, flat or images", "install");
     if (!options.answers_file.empty()) {
         auto answers = machine::read_answers(options.answers_file);
         if (!answers) {
@@ -218,8 +221,7 @@ int install_command(const Args& args) {
     // The line shows the whole installation, by what the install script
     // says each group installs.
     if (options.progress_line)
-        options.progress_plan = machine::read_progress_plan(
-            (fs::path(media->root) / (media->layout == machine::MediaLayout::flat ? "" : "DISK1") / "KLUNPACK.INI").string());
+        options.progress_plan = machine::progress_plan_of(machine::install_script_text(*media));
     // The page tells the installation's outcome, as the summary does, once
     // it is known: not the end of the setup program's run before it.
     if (live) expect_outcome(*live);

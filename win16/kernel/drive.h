@@ -3,15 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "kernel/disk_image.h"
 #include "win16/platform.h"
 
 namespace win16::kernel {
 
 class Drive {
 public:
-    explicit Drive(DriveSpec spec);
+    // `utc_offset_minutes`: the machine's local time, of a disk image's
+    // file times.
+    explicit Drive(DriveSpec spec, int utc_offset_minutes = 0);
 
     char letter() const { return spec_.letter; }
     DriveKind kind() const { return spec_.kind; }
@@ -37,9 +42,14 @@ public:
     Result<void> insert(int index);
 
     static constexpr uint32_t kBytesPerSector = 512;
-    uint32_t sectors_per_cluster() const { return sectors_per_cluster_; }
-    uint64_t cluster_size() const { return uint64_t(sectors_per_cluster_) * kBytesPerSector; }
-    uint32_t total_clusters() const { return total_clusters_; }
+    uint32_t sectors_per_cluster() const;
+    uint64_t cluster_size() const { return uint64_t(sectors_per_cluster()) * kBytesPerSector; }
+    uint32_t total_clusters() const;
+    // The disk in the drive when it is an image file, else null.
+    const ImageDisk* image() const;
+    // Whether what lies at this path of the disk (upper case, backslashes,
+    // from the root) cannot be read: a damaged part of a disk image.
+    bool damaged(const std::string& dos_path) const { return image() && image()->damaged(dos_path); }
     uint32_t free_clusters();
     uint64_t clusters_for(uint64_t bytes) const { return (bytes + cluster_size() - 1) / cluster_size(); }
 
@@ -53,6 +63,10 @@ private:
     uint64_t used_clusters();
 
     DriveSpec spec_;
+    int utc_offset_minutes_ = 0;
+    // The images of the disks that are image files, read when each first
+    // goes in (and kept, as their files are, while the drive is).
+    mutable std::map<int, std::unique_ptr<ImageDisk>> images_;
     uint32_t generation_ = 1;
     uint32_t sectors_per_cluster_ = 1;
     uint32_t total_clusters_ = 0;

@@ -66,7 +66,7 @@ Result<std::unique_ptr<Machine>> Machine::create(MachineSpec spec) {
         if (slot) return make_error(std::string("drive ") + d.letter + ": is given twice");
         if (d.kind == DriveKind::removable && d.inserted >= int(d.disks.size()))
             return make_error(std::string("drive ") + d.letter + ": has no disk " + std::to_string(d.inserted + 1));
-        slot = std::make_unique<kernel::Drive>(d);
+        slot = std::make_unique<kernel::Drive>(d, spec.utc_offset_minutes);
     }
     if (!impl->drive(spec.boot_drive)) return make_error(std::string("boot drive ") + spec.boot_drive + ": does not exist");
     impl->spec = std::move(spec);

@@ -1,0 +1,184 @@
+#include "kernel/disk_image.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "fat12/volume.h"
+#include "host/host_fs.h"
+#include "kernel/dos_names.h"
+
+namespace win16::kernel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Directories deeper than this are no diskette's: the copy stops there.
+constexpr int kMostDepth = 32;
+
+// A DOS date and time of the machine's local time, as seconds since the
+// epoch, UTC.
+int64_t utc_of(uint16_t date, uint16_t time, int utc_offset_minutes) {
+    std::tm tm{};
+    tm.tm_year = 80 + (date >> 9);
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = (time & 0x1F) * 2;
+    if (tm.tm_mon < 0) tm.tm_mon = 0;
+    if (tm.tm_mday < 1) tm.tm_mday = 1;
+    return int64_t(timegm(&tm)) - int64_t(utc_offset_minutes) * 60;
+}
+
+class Copier {
+public:
+    Copier(const fat12::Volume& volume, int utc_offset_minutes, std::set<std::string>& damaged)
+        : volume_(volume), utc_offset_(utc_offset_minutes), damaged_(damaged) {}
+
+    // The directory `entry` of the image (the root for the volume's own) into
+    // the host directory `dir`, named `dos_path` below the root.
+    void copy_directory(const fat12::DirectoryEntry& entry, int dir, const std::string& dos_path, int depth) {
+        auto entries = volume_.list(entry);
+        if (!entries || depth > kMostDepth) {
+            damaged_.insert(dos_path);
+            return;
+        }
+        for (const auto& e : *entries) {
+            if (e.is_volume_label() || e.is_dot()) continue;
+            // A name DOS would not keep as it stands is one no program can
+            // name: it is left out, as a host name that is no DOS name is.
+            auto canonical = canonical_component(e.name, false);
+            if (!canonical || *canonical != e.name) continue;
+            const std::string path = dos_path.empty() ? e.name : dos_path + "\\" + e.name;
+            const std::string host_name = host_name_of_dos(e.name);
+            if (e.is_directory()) {
+                // A directory met twice (its clusters shared, or holding an
+                // ancestor) is damaged; it is not copied again.
+                if (!visited_.insert(e.first_cluster).second || e.first_cluster == 0) {
+                    damaged_.insert(path);
+                    continue;
+                }
+                if (host::make_child_directory(dir, host_name) != 0) continue;
+                auto child = host::open_child_directory(dir, host_name);
+                if (!child.ok()) continue;
+                copy_directory(e, child.value->get(), path, depth + 1);
+                set_dos_flags(dir, host_name, e.attributes);
+                continue;
+            }
+            copy_file(e, dir, host_name, path);
+        }
+    }
+
+private:
+    void copy_file(const fat12::DirectoryEntry& e, int dir, const std::string& host_name, const std::string& path) {
+        auto made = host::open_child_file(dir, host_name, true, true, true, true);
+        if (!made.ok()) return;
+        const int fd = made.value->get();
+        auto file = volume_.open_file(e);
+        bool whole = file.ok();
+        std::vector<uint8_t> block(64 * 1024);
+        for (uint64_t at = 0; whole && at < e.size;) {
+            auto got = file->read(at, block);
+            if (!got || *got == 0) {
+                whole = false;
+                break;
+            }
+            for (size_t written = 0; written < *got;) {
+                ssize_t n = ::write(fd, block.data() + written, *got - written);
+                if (n <= 0) {
+                    whole = false;
+                    break;
+                }
+                written += size_t(n);
+            }
+            at += *got;
+        }
+        // A file that cannot be read whole is there under its name, and
+        // its reads fail: no program takes part of it for all of it.
+        if (!whole) {
+            damaged_.insert(path);
+            if (::ftruncate(fd, 0) != 0) { /* an empty stand-in either way */ }
+        }
+        host::set_fd_mtime(fd, utc_of(e.date, e.time, utc_offset_));
+        made.value.reset();
+        set_dos_flags(dir, host_name, e.attributes);
+        if (e.attributes & fat12::format::attribute_read_only) host::set_child_writable(dir, host_name, false);
+    }
+
+    static void set_dos_flags(int dir, const std::string& host_name, uint8_t attributes) {
+        const uint8_t flags = attributes & (host::kDosHidden | host::kDosSystem | host::kDosArchive);
+        if (flags) host::set_child_dos_flags(dir, host_name, flags);
+    }
+
+    const fat12::Volume& volume_;
+    int utc_offset_;
+    std::set<std::string>& damaged_;
+    std::set<uint16_t> visited_;
+};
+
+}  // namespace
+
+bool names_image_file(const std::string& host_path) {
+    std::error_code ec;
+    return fs::is_regular_file(host_path, ec);
+}
+
+Result<std::unique_ptr<ImageDisk>> ImageDisk::open(const std::string& image_path, int utc_offset_minutes) {
+    std::unique_ptr<ImageDisk> disk(new ImageDisk());
+    // The tree of its files, in a directory of the host no one else uses.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lvsetup-disk-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!::mkdtemp(name.data())) return make_error(image_path + ": no room for the disk's files (" + pattern + ")");
+    disk->root_ = name.data();
+
+    host::Fd image(::open(image_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    auto source = image.valid() ? fat12::image_of_file(image.get())
+                                : Result<std::shared_ptr<const fat12::ImageSource>>(make_error(image_path + ": cannot be opened"));
+    auto volume = source ? fat12::Volume::open(*source) : Result<fat12::Volume>(source.error());
+    if (!volume) {
+        // A disk whose file system cannot be read at all: every read of it
+        // is a read fault, as on a disk that is no DOS disk.
+        disk->unreadable_ = true;
+        return disk;
+    }
+    auto label = volume->label();
+    disk->label_ = label ? *label : "";
+    const fat12::Space space = volume->space();
+    disk->cluster_size_ = space.cluster_size;
+    disk->total_clusters_ = space.total_clusters;
+    disk->free_clusters_ = space.free_clusters;
+    auto root = host::open_directory(disk->root_);
+    if (!root.ok()) return make_error(disk->root_ + ": cannot be opened");
+    Copier(*volume, utc_offset_minutes, disk->damaged_).copy_directory(fat12::Volume::root(), root.value->get(), "", 0);
+    return disk;
+}
+
+ImageDisk::~ImageDisk() {
+    if (root_.empty()) return;
+    std::error_code ec;
+    // Read-only files and directories go with the rest.
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ec))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+}
+
+bool ImageDisk::damaged(const std::string& dos_path) const {
+    if (unreadable_) return true;
+    // A file is damaged when it, or a directory it lies in, is.
+    for (std::string path = dos_path;;) {
+        if (damaged_.count(path)) return true;
+        size_t slash = path.rfind('\\');
+        if (slash == std::string::npos) return !path.empty() && damaged_.count("");
+        path.resize(slash);
+    }
+}
+
+}  // namespace win16::kernel
