@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +67,130 @@ TEST_F(DiskImage, ItsFilesReadAsTheDirectoryOfTheSameDiskHoldsThem) {
     EXPECT_EQ(df.bytes_per_sector * df.sectors_per_cluster, 512u);
     EXPECT_EQ(df.total_clusters, 2847u);  // a 1.44 MB diskette's
     EXPECT_LT(df.avail_clusters, 100u);
+}
+
+}  // namespace
+
+namespace {
+
+bool have_mtools() { return std::system("command -v mformat >/dev/null 2>&1 && command -v mcopy >/dev/null 2>&1") == 0; }
+
+int sh(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+// An image made by mtools, as others make them: subdirectories, a file
+// written in pieces (its chain interleaved with another's that was then
+// deleted), a deleted entry and a long file name.
+fs::path made_by_mtools(const fs::path& dir) {
+    const fs::path image = dir / "HAND.IMG";
+    const std::string i = " -i '" + image.string() + "' ";
+    auto host = [&](const std::string& name, size_t size, char fill) {
+        std::ofstream(dir / name, std::ios::binary) << std::string(size, fill);
+        return "'" + (dir / name).string() + "'";
+    };
+    EXPECT_EQ(sh("mformat -C -f 1440 -v HANDMADE" + i + "::"), 0);
+    EXPECT_EQ(sh("mmd" + i + "::SUB ::SUB/DEEPER"), 0);
+    EXPECT_EQ(sh("mcopy" + i + host("A.DAT", 3000, 'a') + " ::A.DAT"), 0);
+    EXPECT_EQ(sh("mcopy" + i + host("GAP.DAT", 5000, 'g') + " ::GAP.DAT"), 0);
+    EXPECT_EQ(sh("mcopy" + i + host("B.DAT", 2000, 'b') + " ::B.DAT"), 0);
+    EXPECT_EQ(sh("mdel" + i + "::GAP.DAT"), 0);
+    // Filling the gap and going on past B: a chain in two pieces.
+    EXPECT_EQ(sh("mcopy" + i + host("FRAG.DAT", 9000, 'f') + " ::SUB/FRAG.DAT"), 0);
+    EXPECT_EQ(sh("mcopy" + i + host("a rather long name.text", 100, 'l') + " ::SUB/DEEPER"), 0);
+    return image;
+}
+
+TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    const fs::path image = made_by_mtools(dir.path());
+    machine::NewMachineOptions o;
+    o.floppies = {image.string()};
+    lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
+    win16::Session session(m.machine());
+    win16::SessionBinding bind(session);
+    auto read = [](const char* path) {
+        OFSTRUCT of;
+        HFILE h = OpenFile(path, &of, OF_READ);
+        if (h == HFILE_ERROR) return std::string("<error ") + std::to_string(of.nErrCode) + ">";
+        std::string out;
+        char block[1000];
+        for (UINT n; (n = _lread(h, block, sizeof block)) != 0 && n != UINT(HFILE_ERROR);) out.append(block, n);
+        _lclose(h);
+        return out;
+    };
+    EXPECT_EQ(read("A:\\A.DAT"), std::string(3000, 'a'));
+    EXPECT_EQ(read("A:\\B.DAT"), std::string(2000, 'b'));
+    EXPECT_EQ(read("a:\\sub\\frag.dat"), std::string(9000, 'f'));
+    EXPECT_EQ(read("A:\\GAP.DAT"), "<error 2>");  // deleted
+    // The long name's short name, as mtools made it, is what DOS sees.
+    struct find_t found;
+    std::vector<std::string> names;
+    for (UINT r = _dos_findfirst("A:\\SUB\\DEEPER\\*.*", _A_NORMAL, &found); r == 0; r = _dos_findnext(&found))
+        names.push_back(found.name);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].substr(0, 6), "ARATHE") << names[0];
+    EXPECT_EQ(read(("A:\\SUB\\DEEPER\\" + names[0]).c_str()), std::string(100, 'l'));
+    ASSERT_EQ(_dos_findfirst("A:\\*.*", _A_VOLID, &found), 0u);
+    EXPECT_STREQ(found.name, "HANDMADE");
+    // Read-only: a write is told as DOS tells one on a protected disk.
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\NEW.TXT", &of, OF_CREATE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_WRITE_PROTECT);
+}
+
+// Images that lie: a chain that loops, one that leaves the disk, an absurd
+// boot sector, a cut image. A read of what they spoil is a read fault; the
+// rest of the disk reads; nothing hangs or is written.
+TEST(DiskImageByOthers, ADamagedImageReadsAsADamagedDisk) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    const fs::path good = made_by_mtools(dir.path());
+    const std::string bytes = slurp(good);
+    // The FAT starts at sector 1; cluster n's entry at 1.5 n bytes.
+    auto set_entry = [](std::string& img, uint16_t cluster, uint16_t value) {
+        size_t at = 512 + cluster * 3 / 2;
+        if (cluster % 2 == 0) {
+            img[at] = char(value & 0xFF);
+            img[at + 1] = char((uint8_t(img[at + 1]) & 0xF0) | (value >> 8));
+        } else {
+            img[at] = char((uint8_t(img[at]) & 0x0F) | ((value & 0x0F) << 4));
+            img[at + 1] = char(value >> 4);
+        }
+    };
+    // A.DAT's first cluster, from its entry in the root directory (sector
+    // 19 of a 1.44 MB diskette).
+    uint16_t first = 0;
+    for (size_t at = 19 * 512; at < 33 * 512; at += 32)
+        if (bytes.compare(at, 11, "A       DAT") == 0) first = uint16_t(uint8_t(bytes[at + 0x1A]) | uint8_t(bytes[at + 0x1B]) << 8);
+    ASSERT_GE(first, 2);
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> spoil;
+        bool whole_disk;  // no file of it reads
+    } cases[] = {
+        {"a chain that loops", [&](std::string& img) { set_entry(img, first, first); }, false},
+        {"a chain that leaves the disk", [&](std::string& img) { set_entry(img, first, 0xF00); }, false},
+        {"an absurd boot sector", [](std::string& img) { img[0x0D] = 3; }, true},
+        {"an image cut short", [](std::string& img) { img.resize(40000); }, true},
+    };
+    for (const auto& c : cases) {
+        std::string img = bytes;
+        c.spoil(img);
+        const fs::path spoilt = dir.path() / "SPOILT.IMG";
+        std::ofstream(spoilt, std::ios::binary | std::ios::trunc) << img;
+        machine::NewMachineOptions o;
+        o.floppies = {spoilt.string()};
+        lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
+        win16::Session session(m.machine());
+        win16::SessionBinding bind(session);
+        OFSTRUCT of;
+        EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR) << c.name;
+        EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT) << c.name;
+        HFILE b = OpenFile("A:\\B.DAT", &of, OF_READ);
+        EXPECT_EQ(b == HFILE_ERROR, c.whole_disk) << c.name;
+        if (b != HFILE_ERROR) _lclose(b);
+        EXPECT_EQ(slurp(spoilt), img) << c.name << ": the image was written";
+    }
 }
 
 }  // namespace

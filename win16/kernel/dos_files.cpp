@@ -63,7 +63,17 @@ uint8_t attributes_of(const host::FileInfo& info) {
     return a;
 }
 
+// The path below its drive's root, as a disk image names its damaged parts.
+std::string below_root(const DosPath& path) {
+    std::string out;
+    for (const auto& part : path.parts) out += (out.empty() ? "" : "\\") + part;
+    return out;
+}
+
 OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
+    // What of a disk image could not be read reads as a damaged disk does.
+    if (Drive* image_drive = drive(path.drive); image_drive && image_drive->damaged(below_root(path)))
+        return {-1, ERROR_READ_FAULT};
     LocateResult r = locate(path);
     if (!r.located) return {-1, r.error};
     Located& loc = *r.located;

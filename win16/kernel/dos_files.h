@@ -28,6 +28,8 @@ struct OpenResult {
 };
 
 OpenResult dos_open(const DosPath& path, const OpenRequest& request);
+// A path below its drive's root ("SUB\\FILE.TXT"; "" for the root).
+std::string below_root(const DosPath& path);
 uint16_t dos_close(int16_t handle);
 // Byte counts; a short write is how a full disk shows (with error 0).
 uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done);

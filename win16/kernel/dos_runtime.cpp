@@ -168,6 +168,9 @@ UINT _dos_findfirst(LPCSTR path, UINT attrib, struct find_t* fileinfo) {
     ctx.drive = p.drive;
     ctx.pattern_fcb = fcb_form(p.parts.back());
     p.parts.pop_back();
+    // A directory of a disk image that could not be read lists nothing:
+    // its disk is damaged.
+    if (d->damaged(below_root(p))) return fail(ERROR_READ_FAULT);
     ctx.directory = p.parts;
     ctx.attributes = uint8_t(attrib);
     uint16_t id = session().searches.intern(ctx);
