@@ -8,7 +8,8 @@
 // expanding the imploded ones with EXPLODE into a host directory, with
 // nothing else. Making the machine is outside the measured time; booting
 // it and the restart are inside. The ratio install / bare is printed at
-// the end; the goal is at most 2. Run with --benchmark_repetitions=5 and
+// the end; the goal is at most 1.8. The same installation from the disks'
+// FAT12 images is measured beside it (goal: at most 1.1 times the floppies). Run with --benchmark_repetitions=5 and
 // read the medians.
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path media_root() { return fs::path(LV_BUILD_DIR) / "dist" / "floppy"; }
+fs::path media_root(const char* layout = "floppy") { return fs::path(LV_BUILD_DIR) / "dist" / layout; }
 
 fs::path scratch() {
     static fs::path dir = [] {
@@ -44,13 +45,14 @@ fs::path scratch() {
     return dir;
 }
 
-// A fresh machine with the floppies in drive A:, as lvsetup install makes it.
-std::string fresh_machine() {
+// A fresh machine with the floppies (directories, or their images) in
+// drive A:, as lvsetup install makes it.
+std::string fresh_machine(const char* layout = "floppy") {
     fs::path dir = scratch() / "machine";
     fs::remove_all(dir);
     auto made = machine::create_machine(dir.string(), {});
     if (!made) throw std::runtime_error(made.error().message);
-    auto media = machine::read_media(media_root().string());
+    auto media = machine::read_media(media_root(layout).string());
     if (!media) throw std::runtime_error(media.error().message);
     win16::MachineSpec spec = made.value();
     if (!machine::mount_media(spec, media.value())) throw std::runtime_error("cannot mount the floppies");
@@ -58,12 +60,12 @@ std::string fresh_machine() {
     return dir.string();
 }
 
-void BM_Install(benchmark::State& state) {
+void install_from(benchmark::State& state, const char* layout) {
     win16::register_program("KLBSETUP", WinMain);
     for (auto _ : state) {
         state.PauseTiming();
         machine::RunOptions options;
-        options.machine_dir = fresh_machine();
+        options.machine_dir = fresh_machine(layout);
         options.program = "A:\\SETUP.EXE";
         options.answers_file = (fs::path(LV_SOURCE_DIR) / "dist" / "answers.ini").string();
         state.ResumeTiming();
@@ -71,6 +73,10 @@ void BM_Install(benchmark::State& state) {
         if (!report || !report->ok) state.SkipWithError("the installation did not complete");
     }
 }
+
+void BM_Install(benchmark::State& state) { install_from(state, "floppy"); }
+// The same disks as FAT12 images: read by the platform itself.
+void BM_InstallFromImages(benchmark::State& state) { install_from(state, "images"); }
 
 // The bare work: every file of the floppies copied or expanded.
 thread_local std::FILE* t_in;
@@ -122,6 +128,7 @@ void BM_Bare(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Install)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_InstallFromImages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_Bare)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 class RatioReporter : public MedianReporter {
@@ -131,7 +138,11 @@ public:
         auto install = times().find("BM_Install");
         auto bare = times().find("BM_Bare");
         if (install == times().end() || bare == times().end() || bare->second <= 0) return;
-        std::printf("\ninstall / bare: %.2f (goal: at most 2)\n", install->second / bare->second);
+        std::printf("\ninstall / bare: %.2f (goal: at most 1.8)\n", install->second / bare->second);
+        auto images = times().find("BM_InstallFromImages");
+        if (images != times().end() && install->second > 0)
+            std::printf("install from images / from the floppies' directories: %.2f (goal: at most 1.1)\n",
+                        images->second / install->second);
     }
 };
 

@@ -131,9 +131,13 @@ bool names_image_file(const std::string& host_path) {
 
 Result<std::unique_ptr<ImageDisk>> ImageDisk::open(const std::string& image_path, int utc_offset_minutes) {
     std::unique_ptr<ImageDisk> disk(new ImageDisk());
-    // The tree of its files, in a directory of the host no one else uses.
+    // The tree of its files, in a directory of the host no one else uses:
+    // in memory (/dev/shm) where the host has it, as a diskette's few
+    // hundred kilobytes are best kept, else in the temporary directory.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lvsetup-disk-XXXXXX";
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    if (::access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm";
+    std::string pattern = base + "/lvsetup-disk-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (!::mkdtemp(name.data())) return make_error(image_path + ": no room for the disk's files (" + pattern + ")");
@@ -163,10 +167,9 @@ Result<std::unique_ptr<ImageDisk>> ImageDisk::open(const std::string& image_path
 
 ImageDisk::~ImageDisk() {
     if (root_.empty()) return;
+    // Its read-only files go with the rest: a name goes by its directory's
+    // rights, which are the tree's own.
     std::error_code ec;
-    // Read-only files and directories go with the rest.
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ec))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root_, ec);
 }
 
