@@ -51,7 +51,9 @@ TEST_F(Install, FromImagesMtoolsMadeOfTheSameDisks) {
         bool first = true;
         for (const auto& f : fs::directory_iterator(floppies / disk)) {
             ASSERT_EQ(sh("mcopy -i '" + image + "' '" + f.path().string() + "' ::"), 0) << f.path();
-            if (first) ASSERT_EQ(sh("mdel -i '" + image + "' '::an old file of another product.txt'"), 0);
+            if (first) {
+                ASSERT_EQ(sh("mdel -i '" + image + "' '::an old file of another product.txt'"), 0);
+            }
             first = false;
         }
     }
