@@ -1,0 +1,87 @@
+#include "host/dir_watch.h"
+
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cerrno>
+#include <string>
+
+namespace win16::host {
+namespace {
+
+// File systems whose every change, by any process, passes through this
+// host's kernel, and so is reported. Network and FUSE file systems are not
+// among them: a change made by another machine (or behind a FUSE server's
+// back) is never reported, so their directories are listed every time.
+bool reports_every_change(int dir) {
+    struct statfs fs;
+    if (::fstatfs(dir, &fs) != 0) return false;
+    switch (static_cast<uint64_t>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // XFS
+    case 0x9123683E:  // Btrfs
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0xF2F52010:  // F2FS
+    case 0x4D44:      // FAT
+    case 0x2011BAB0:  // exFAT
+    case 0x2FC12FC1:  // ZFS
+    case 0xCA451A4E:  // bcachefs
+    case 0x3153464A:  // JFS
+    case 0x52654973:  // ReiserFS
+    case 0x7366746E:  // NTFS (ntfs3)
+    case 0x794C7630:  // overlayfs (changes made through it)
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Only names that appear matter: a name that is gone is found gone when it
+// is looked at, and a watch that ends is reported whatever the mask.
+constexpr uint32_t kWatched = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+
+}  // namespace
+
+std::optional<DirectoryWatch> DirectoryWatch::open() {
+    int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    return DirectoryWatch(Fd(fd));
+}
+
+int DirectoryWatch::add(int dir) {
+    if (!reports_every_change(dir)) return -1;
+    // Through the handle: the directory it holds, wherever it is now.
+    const std::string path = "/proc/self/fd/" + std::to_string(dir);
+    int watch = ::inotify_add_watch(fd_.get(), path.c_str(), kWatched);
+    return watch < 0 ? -1 : watch;
+}
+
+bool DirectoryWatch::take(const std::function<void(int watch, std::string_view name)>& appeared,
+                          const std::function<void(int watch)>& ended) {
+    alignas(struct inotify_event) char buffer[16384];
+    bool complete = true;
+    for (;;) {
+        ssize_t got = ::read(fd_.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // EAGAIN: nothing more to tell
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            at += ssize_t(sizeof *event + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                complete = false;
+            } else if (event->mask & IN_IGNORED) {
+                ended(event->wd);
+            } else if (event->len > 0) {
+                appeared(event->wd, std::string_view(event->name));
+            }
+        }
+        // A short read took all there was.
+        if (size_t(got) < sizeof buffer - (sizeof(struct inotify_event) + NAME_MAX + 1)) break;
+    }
+    return complete;
+}
+
+}  // namespace win16::host

@@ -1,0 +1,39 @@
+// What has changed in directories the platform keeps an eye on, from the
+// host's own reports (inotify): the names that appeared in each, whoever
+// made them. It lets a directory's names be read once and then kept up to
+// date, rather than listed again for every name looked up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "host/host_fs.h"
+
+namespace win16::host {
+
+class DirectoryWatch {
+public:
+    // None when the host has no watches to give.
+    static std::optional<DirectoryWatch> open();
+
+    // A watch on a directory's handle, or -1 where the host would not report
+    // every change to it: a network file system (another machine's changes
+    // go unreported), or no watches left.
+    int add(int dir);
+
+    // Every report since the last call, in order. `appeared` gets the names
+    // made in a directory (created, or renamed or moved into it; removals
+    // are not reported), `ended` a watch that is over (its directory
+    // removed). False when the host dropped reports (too many at once):
+    // every watched directory must then be read anew.
+    bool take(const std::function<void(int watch, std::string_view name)>& appeared,
+              const std::function<void(int watch)>& ended);
+
+private:
+    explicit DirectoryWatch(Fd fd) : fd_(std::move(fd)) {}
+    Fd fd_;
+};
+
+}  // namespace win16::host
