@@ -36,6 +36,18 @@ uint64_t handle_size(OpenFileEntry& entry) {
     return *entry.size;
 }
 
+// A write moves the file's time, which a time set on any handle of the
+// file must then be put back over when that handle is closed.
+void note_written(OpenFileEntry& entry) {
+    if (!entry.others_open) {
+        entry.written_since_pin = entry.pinned_mtime.has_value();
+        return;
+    }
+    session().files.for_each([&entry](int16_t, OpenFileEntry& e) {
+        if (e.device == entry.device && e.inode == entry.inode && e.pinned_mtime) e.written_since_pin = true;
+    });
+}
+
 // Space taken by a file of `bytes` bytes on a drive.
 int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
 
@@ -92,7 +104,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     if (creating) {
         // DOS marks new files for backup; the other bits are the creator's.
         host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
-        if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
+        if (request.attributes & _A_RDONLY) host::set_fd_writable(fd.get(), false);
     }
     OpenFileEntry entry;
     entry.fd = std::move(fd);
@@ -113,7 +125,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
         notify(EventKind::file_created, path.text());
         faults().changed();
     }
-    return {handle, 0};
+    return {handle, 0, opened_info.mtime};
 }
 
 uint16_t dos_close(int16_t handle) {
@@ -124,8 +136,9 @@ uint16_t dos_close(int16_t handle) {
         if (!(flags & _A_ARCH)) host::set_fd_dos_flags(entry->fd.get(), uint8_t(flags | _A_ARCH));
     }
     // A time set on the handle is the file's time, whatever was written after.
-    if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
+    if (entry->pinned_mtime && entry->written_since_pin) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
     if (entry->written || entry->pinned_mtime) faults().changed();
+    if (entry->can_write) session().files.keep_closed(*entry);
     return 0;
 }
 
@@ -171,6 +184,7 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     const uint64_t position = entry->position;
     uint64_t old_size = handle_size(*entry);
     entry->written = true;
+    note_written(*entry);
     if (count == 0) {
         // A write of no bytes sets the file's length to the position.
         entry->size.reset();
@@ -243,6 +257,7 @@ uint16_t dos_set_handle_time(int16_t handle, DosDateTime time) {
     int64_t mtime = utc_of_dos_time(time);
     if (host::set_fd_mtime(entry->fd.get(), mtime) != 0) return ERROR_ACCESS_DENIED;
     entry->pinned_mtime = mtime;
+    entry->written_since_pin = false;
     return 0;
 }
 
@@ -340,19 +355,26 @@ uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
 uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
     if (attributes & (_A_VOLID | _A_SUBDIR)) return ERROR_ACCESS_DENIED;
-    LocateResult r = locate_existing(path, true);
+    LocateResult r = locate_existing(path);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.drive->read_only()) return loc.drive->write_refusal();
     // What is so already is left as it is: a copied file mostly keeps the
     // bits it was made with. The other bits go first: once read-only, the
-    // file's owner may not change them.
+    // file's owner may not change them. A file just written and closed is
+    // still open on the host: its own handle takes them.
     const uint8_t flags = uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH));
-    if (loc.info->dos_flags != flags && host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
-        return ERROR_ACCESS_DENIED;
     const bool writable = !(attributes & _A_RDONLY);
-    if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
-        return ERROR_ACCESS_DENIED;
+    if (const int held = session().files.closed_fd(loc.info->device, loc.info->inode); held >= 0) {
+        if (host::fd_dos_flags(held) != flags && host::set_fd_dos_flags(held, flags)) return ERROR_ACCESS_DENIED;
+        if (loc.info->writable != writable && host::set_fd_writable(held, writable)) return ERROR_ACCESS_DENIED;
+    } else {
+        if (host::child_dos_flags(loc.dir.get(), loc.host_name) != flags &&
+            host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
+            return ERROR_ACCESS_DENIED;
+        if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
+            return ERROR_ACCESS_DENIED;
+    }
     notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
     faults().changed();
     return 0;
