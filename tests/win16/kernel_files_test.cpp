@@ -3,10 +3,12 @@
 #include <win16/dosrt.h>
 #include <windows.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -477,6 +479,96 @@ TEST_F(Network, TheHandleQueryReportsARemoteFile) {
     EXPECT_EQ(GetDriveType(13), UINT(DRIVE_REMOTE));
     EXPECT_EQ(GetDriveType(0), UINT(DRIVE_REMOVABLE));
     EXPECT_EQ(GetDriveType(2), UINT(DRIVE_FIXED));
+}
+
+// Names made, renamed and removed on the host while a session runs, between
+// two look-ups of the session, each change at once after the last (well
+// within one tick of the host's clock) and the directory's time put back as
+// it was: whatever the session keeps of a directory's names, it sees each
+// change, in its own drive C: as in the share of the network drive.
+class OutsideChanges : public KernelTest {
+protected:
+    OutsideChanges() : KernelTest(options()) {}
+    static machine::NewMachineOptions options() {
+        machine::NewMachineOptions o;
+        o.network_dir = (scratch() / "outside-share").string();
+        lvtest::fs::create_directories(o.network_dir);
+        return o;
+    }
+    // The file's text as DOS reads it, or "(none)" when DOS sees no file.
+    static std::string dos_text(const std::string& path) {
+        OFSTRUCT of;
+        HFILE h = OpenFile(path.c_str(), &of, OF_READ);
+        if (h == HFILE_ERROR) return "(none)";
+        char buf[64];
+        UINT n = _lread(h, buf, sizeof buf);
+        _lclose(h);
+        struct _stat st;
+        if (_stat(path.c_str(), &st) != 0 || n == UINT(HFILE_ERROR) || st.st_size != int32_t(n)) return "(bad)";
+        return std::string(buf, n);
+    }
+    // A change on the host, the directory's modification time then put back.
+    template <class F>
+    static void behind_its_back(const lvtest::fs::path& dir, F&& change) {
+        struct stat before;
+        ASSERT_EQ(stat(dir.c_str(), &before), 0);
+        change();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    }
+};
+
+TEST_F(OutsideChanges, AreSeenByTheNextLookUp) {
+    const lvtest::fs::path outside = machine_.make_dir("elsewhere");
+    std::ofstream(outside / "SECRET.TXT") << "secret";
+    for (const std::string dos : {"C:\\TEMP", "N:"}) {
+        SCOPED_TRACE(dos);
+        const lvtest::fs::path host = machine_.host_path(dos + "\\");
+        auto put = [&host](const char* name, const char* text) { std::ofstream(host / name) << text; };
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "(none)");
+        behind_its_back(host, [&] { put("readme.txt", "one"); });
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "one");
+        behind_its_back(host, [&] { lvtest::fs::rename(host / "readme.txt", host / "notes.txt"); });
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "one");
+        // Two names that swap their files in one step both stay.
+        behind_its_back(host, [&] { put("other.txt", "two"); });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "two");
+        behind_its_back(host, [&] {
+            ASSERT_EQ(renameat2(AT_FDCWD, (host / "notes.txt").c_str(), AT_FDCWD, (host / "other.txt").c_str(),
+                                RENAME_EXCHANGE),
+                      0);
+        });
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "two");
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        behind_its_back(host, [&] { lvtest::fs::remove(host / "notes.txt"); });
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        // A directory, and the spelling of a name changed alone.
+        behind_its_back(host, [&] {
+            lvtest::fs::create_directory(host / "sub");
+            std::ofstream(host / "sub" / "inner.txt") << "inner";
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "inner");
+        behind_its_back(host, [&] { lvtest::fs::rename(host / "other.txt", host / "Other.Txt"); });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        // What DOS may not see stays out of sight under any spelling.
+        behind_its_back(host, [&] {
+            lvtest::fs::remove(host / "Other.Txt");
+            lvtest::fs::create_symlink(outside / "SECRET.TXT", host / "other.txt");
+            lvtest::fs::create_hard_link(outside / "SECRET.TXT", host / "hard.txt");
+        });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\HARD.TXT"), "(none)");
+    }
+    // A file the session made, renamed and removed on the host.
+    _lclose(create_with("C:\\TEMP\\MINE.TXT", "mine"));
+    const lvtest::fs::path temp = machine_.host_path("C:\\TEMP\\");
+    behind_its_back(temp, [&] { lvtest::fs::rename(temp / "MINE.TXT", temp / "mine.txt"); });
+    EXPECT_EQ(dos_text("C:\\TEMP\\MINE.TXT"), "mine");
+    behind_its_back(temp, [&] { lvtest::fs::remove(temp / "mine.txt"); });
+    EXPECT_EQ(dos_text("C:\\TEMP\\MINE.TXT"), "(none)");
+    EXPECT_EQ(_unlink("C:\\TEMP\\MINE.TXT"), -1);
 }
 
 // What a hostile install script might try: nothing reaches outside the
