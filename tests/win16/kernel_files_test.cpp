@@ -647,6 +647,36 @@ TEST_F(Sandbox, HardLinkedFilesAreNeitherOpenedNorListed) {
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
 }
 
+// Attributes set by name right after a file's close go to the file the name
+// holds then, not to the file just closed, and never through a link.
+TEST_F(Sandbox, AttributesGoToWhatTheNameHoldsAfterAClose) {
+    const auto temp = machine_.host_path("C:\\TEMP\\");
+    _lclose(create_with("C:\\TEMP\\A.TXT", "closed"));
+    lvtest::fs::rename(temp / "A.TXT", temp / "KEEP.TXT");
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", temp / "A.TXT");
+    EXPECT_NE(_dos_setfileattr("C:\\TEMP\\A.TXT", _A_RDONLY | _A_HIDDEN), 0u);
+    lvtest::fs::remove(temp / "A.TXT");
+    std::ofstream(temp / "A.TXT") << "other";
+    EXPECT_EQ(_dos_setfileattr("C:\\TEMP\\A.TXT", _A_RDONLY | _A_HIDDEN), 0u);
+    UINT attr = 0;
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\A.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_RDONLY | _A_HIDDEN));
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\KEEP.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_ARCH));
+    struct stat st;
+    ASSERT_EQ(stat((outside_ / "SECRET.TXT").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    char xattr[16];
+    EXPECT_LT(getxattr((outside_ / "SECRET.TXT").c_str(), "user.DOSATTRIB", xattr, sizeof xattr), 0);
+    // The file just closed, under a new name: the name is what counts.
+    _lclose(create_with("C:\\TEMP\\B.TXT", "b"));
+    lvtest::fs::rename(temp / "B.TXT", temp / "C.TXT");
+    EXPECT_NE(_dos_setfileattr("C:\\TEMP\\B.TXT", _A_HIDDEN), 0u);
+    EXPECT_EQ(_dos_setfileattr("C:\\TEMP\\C.TXT", _A_HIDDEN), 0u);
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\C.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_HIDDEN));
+}
+
 TEST_F(Sandbox, AProfileWriteNeverWritesIntoAFileAlreadyThere) {
     // The spare file of a profile write is always new: a link planted under
     // any name in the directory receives nothing.
