@@ -491,7 +491,8 @@ protected:
     OutsideChanges() : KernelTest(options()) {}
     static machine::NewMachineOptions options() {
         machine::NewMachineOptions o;
-        o.network_dir = (scratch() / "outside-share").string();
+        static int made = 0;  // a share of its own for each test, should it run again
+        o.network_dir = (scratch() / ("outside-share-" + std::to_string(++made))).string();
         lvtest::fs::create_directories(o.network_dir);
         return o;
     }
