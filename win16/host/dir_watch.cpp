@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 #include <string>
 
 namespace win16::host {
@@ -43,12 +46,41 @@ bool reports_every_change(int dir) {
 // is looked at, and a watch that ends is reported whatever the mask.
 constexpr uint32_t kWatched = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
 
+// Instances whose watches have ended, for the next sessions.
+std::mutex g_spare_lock;
+std::vector<Fd> g_spare_instances;
+constexpr size_t kMaxSpareInstances = 16;
+
+void take_all(int fd) {
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+}
+
 }  // namespace
 
 std::optional<DirectoryWatch> DirectoryWatch::open() {
+    {
+        std::lock_guard<std::mutex> lock(g_spare_lock);
+        if (!g_spare_instances.empty()) {
+            Fd fd = std::move(g_spare_instances.back());
+            g_spare_instances.pop_back();
+            return DirectoryWatch(std::move(fd));
+        }
+    }
     int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return std::nullopt;
     return DirectoryWatch(Fd(fd));
+}
+
+DirectoryWatch::~DirectoryWatch() {
+    if (!fd_.valid()) return;
+    for (int watch : watches_) ::inotify_rm_watch(fd_.get(), watch);  // one ended already fails, harmlessly
+    // What was still to tell, the ends of the watches included, is no
+    // business of the next owner.
+    take_all(fd_.get());
+    std::lock_guard<std::mutex> lock(g_spare_lock);
+    if (g_spare_instances.size() < kMaxSpareInstances) g_spare_instances.push_back(std::move(fd_));
 }
 
 int DirectoryWatch::add(int dir) {
@@ -56,7 +88,9 @@ int DirectoryWatch::add(int dir) {
     // Through the handle: the directory it holds, wherever it is now.
     const std::string path = "/proc/self/fd/" + std::to_string(dir);
     int watch = ::inotify_add_watch(fd_.get(), path.c_str(), kWatched);
-    return watch < 0 ? -1 : watch;
+    if (watch < 0) return -1;
+    if (std::find(watches_.begin(), watches_.end(), watch) == watches_.end()) watches_.push_back(watch);
+    return watch;
 }
 
 bool DirectoryWatch::take(const std::function<void(int watch, std::string_view name)>& appeared,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/host_fs.h"
 
@@ -17,6 +18,12 @@ class DirectoryWatch {
 public:
     // None when the host has no watches to give.
     static std::optional<DirectoryWatch> open();
+    // Its watches end; the host's instance is kept for the next one opened,
+    // since closing one waits for the host (milliseconds) where ending its
+    // watches does not.
+    ~DirectoryWatch();
+    DirectoryWatch(DirectoryWatch&& other) noexcept = default;
+    DirectoryWatch& operator=(DirectoryWatch&&) = delete;
 
     // A watch on a directory's handle, or -1 where the host would not report
     // every change to it: a network file system (another machine's changes
@@ -34,6 +41,7 @@ public:
 private:
     explicit DirectoryWatch(Fd fd) : fd_(std::move(fd)) {}
     Fd fd_;
+    std::vector<int> watches_;  // every watch given, to end them at the end
 };
 
 }  // namespace win16::host

@@ -40,7 +40,7 @@ void NameIndex::add(Names& names, std::string_view host_name) {
 int NameIndex::watch_of(KeptDirectory& dir) {
     if (!opened_) {
         opened_ = true;
-        watch_ = host::DirectoryWatch::open();
+        if (auto opened = host::DirectoryWatch::open()) watch_.emplace(std::move(*opened));
     }
     if (!watch_) return -1;
     if (dir.index_id == id_) {
