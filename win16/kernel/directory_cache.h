@@ -1,9 +1,10 @@
 // The directories the session's paths have walked through, kept open: a
 // path is otherwise walked from its drive's root with a look-up and an open
 // for each of its directories, and programs name the same few directories
-// over and over. A drive's files change only through the platform while a
+// over and over. The directories are taken to keep their names while a
 // session runs, so a handle stays good until the platform itself renames or
-// removes a directory, or another disk goes into the drive.
+// removes a directory, or another disk goes into the drive; the names made
+// in them, from anywhere, the name index follows.
 #pragma once
 
 #include <array>
