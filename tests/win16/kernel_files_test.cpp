@@ -551,6 +551,29 @@ TEST_F(OutsideChanges, AreSeenByTheNextLookUp) {
             std::ofstream(host / "sub" / "inner.txt") << "inner";
         });
         EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "inner");
+        // Directories the session has walked through: renamed, swapped,
+        // replaced by a link to a directory outside, removed.
+        behind_its_back(host, [&] {
+            lvtest::fs::rename(host / "sub", host / "moved");
+            lvtest::fs::create_directory(host / "SUB");
+            std::ofstream(host / "SUB" / "inner.txt") << "new";
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "new");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "inner");
+        behind_its_back(host, [&] {
+            ASSERT_EQ(renameat2(AT_FDCWD, (host / "SUB").c_str(), AT_FDCWD, (host / "moved").c_str(),
+                                RENAME_EXCHANGE),
+                      0);
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "inner");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "new");
+        behind_its_back(host, [&] {
+            lvtest::fs::remove_all(host / "SUB");
+            lvtest::fs::create_directory_symlink(outside, host / "SUB");
+            lvtest::fs::remove_all(host / "moved");
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\SECRET.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "(none)");
         behind_its_back(host, [&] { lvtest::fs::rename(host / "other.txt", host / "Other.Txt"); });
         EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
         // What DOS may not see stays out of sight under any spelling.
@@ -570,6 +593,21 @@ TEST_F(OutsideChanges, AreSeenByTheNextLookUp) {
     behind_its_back(temp, [&] { lvtest::fs::remove(temp / "mine.txt"); });
     EXPECT_EQ(dos_text("C:\\TEMP\\MINE.TXT"), "(none)");
     EXPECT_EQ(_unlink("C:\\TEMP\\MINE.TXT"), -1);
+}
+
+// A profile's directory renamed on the host and made again between two
+// writes: the second goes into the new directory, the old one keeps its text.
+TEST_F(OutsideChanges, AProfileWriteFollowsItsDirectory) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "C:\\TEMP\\X.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "C:\\TEMP\\X.INI"));
+    const auto c = machine_.host_path("C:\\");
+    lvtest::fs::rename(c / "TEMP", c / "OLDTEMP");
+    lvtest::fs::create_directory(c / "TEMP");
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "C:\\TEMP\\X.INI"));
+    EXPECT_EQ(machine_.read("C:\\TEMP\\X.INI"), "[s]\r\nk=3\r\n");
+    EXPECT_EQ(machine_.read("C:\\OLDTEMP\\X.INI"), "[s]\r\nk=2\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "4", "C:\\TEMP\\X.INI"));
+    EXPECT_EQ(machine_.read("C:\\TEMP\\X.INI"), "[s]\r\nk=4\r\n");
 }
 
 // What a hostile install script might try: nothing reaches outside the

@@ -42,9 +42,9 @@ bool reports_every_change(int dir) {
     }
 }
 
-// Only names that appear matter: a name that is gone is found gone when it
-// is looked at, and a watch that ends is reported whatever the mask.
-constexpr uint32_t kWatched = IN_CREATE | IN_MOVED_TO | IN_ONLYDIR;
+// The names that appear, and those that go (for the directories among
+// them); a watch that ends is reported whatever the mask.
+constexpr uint32_t kWatched = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
 
 // Instances whose watches have ended, for the next sessions.
 std::mutex g_spare_lock;
@@ -93,8 +93,7 @@ int DirectoryWatch::add(int dir) {
     return watch;
 }
 
-bool DirectoryWatch::take(const std::function<void(int watch, std::string_view name)>& appeared,
-                          const std::function<void(int watch)>& ended) {
+bool DirectoryWatch::take(const std::function<void(const Report&)>& told) {
     alignas(struct inotify_event) char buffer[16384];
     bool complete = true;
     for (;;) {
@@ -104,13 +103,20 @@ bool DirectoryWatch::take(const std::function<void(int watch, std::string_view n
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
             at += ssize_t(sizeof *event + event->len);
+            const std::string_view name = event->len > 0 ? std::string_view(event->name) : std::string_view();
             if (event->mask & IN_Q_OVERFLOW) {
                 complete = false;
-            } else if (event->mask & IN_IGNORED) {
-                ended(event->wd);
-            } else if (event->len > 0) {
-                appeared(event->wd, std::string_view(event->name));
+                continue;
             }
+            if (event->mask & IN_IGNORED) {
+                told({Report::ended, event->wd, name});
+                continue;
+            }
+            if (name.empty()) continue;
+            if (event->mask & (IN_CREATE | IN_MOVED_TO)) told({Report::appeared, event->wd, name});
+            // A directory renamed into the place of another replaces it.
+            if ((event->mask & IN_ISDIR) && (event->mask & (IN_MOVED_FROM | IN_DELETE | IN_MOVED_TO)))
+                told({Report::directory_went, event->wd, name});
         }
         // A short read took all there was.
         if (size_t(got) < sizeof buffer - (sizeof(struct inotify_event) + NAME_MAX + 1)) break;

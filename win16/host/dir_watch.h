@@ -30,13 +30,20 @@ public:
     // go unreported), or no watches left.
     int add(int dir);
 
-    // Every report since the last call, in order. `appeared` gets the names
-    // made in a directory (created, or renamed or moved into it; removals
-    // are not reported), `ended` a watch that is over (its directory
-    // removed). False when the host dropped reports (too many at once):
-    // every watched directory must then be read anew.
-    bool take(const std::function<void(int watch, std::string_view name)>& appeared,
-              const std::function<void(int watch)>& ended);
+    struct Report {
+        enum Kind {
+            appeared,           // `name` was made (or renamed or moved) in the directory
+            directory_went,     // a directory `name` left it, or was replaced
+            ended,              // the watch is over (its directory removed)
+        } kind;
+        int watch;
+        std::string_view name;
+    };
+    // Every report since the last call, in order. False when the host
+    // dropped reports (too many at once): every watched directory must then
+    // be read anew. Files that go are not reported: a name that is gone is
+    // found gone where it is looked at.
+    bool take(const std::function<void(const Report&)>& told);
 
 private:
     explicit DirectoryWatch(Fd fd) : fd_(std::move(fd)) {}

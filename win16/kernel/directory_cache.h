@@ -1,10 +1,10 @@
 // The directories the session's paths have walked through, kept open: a
 // path is otherwise walked from its drive's root with a look-up and an open
 // for each of its directories, and programs name the same few directories
-// over and over. The directories are taken to keep their names while a
-// session runs, so a handle stays good until the platform itself renames or
-// removes a directory, or another disk goes into the drive; the names made
-// in them, from anywhere, the name index follows.
+// over and over. A handle is kept only where the name index watches the
+// directory that holds it, and all are dropped when the index hears of a
+// directory renamed, moved or removed (by the platform or on the host), or
+// another disk goes into the drive.
 #pragma once
 
 #include <array>

@@ -414,6 +414,14 @@ uint16_t write_all(int fd, const std::string& content, uint64_t old_size) {
     return 0;
 }
 
+// Two handles on one directory: the same handle, or the same directory.
+bool same_directory(const DirHandle& a, const DirHandle& b) {
+    if (a.kept() == b.kept()) return true;
+    auto x = host::stat_fd(a.get(), false);
+    auto y = host::stat_fd(b.get(), false);
+    return x.ok() && y.ok() && x.value->device == y.value->device && x.value->inode == y.value->inode;
+}
+
 // The replacement through the directory's kept spare: the new text goes into
 // the spare, and the spare and the file swap names. Where the host cannot
 // swap names, the spare is renamed over the file instead. 0, or the DOS
@@ -425,7 +433,12 @@ uint16_t replace_through_spare(const DosPath& path, const Located& loc, const st
     host::Fd fd;
     std::string name;
     uint64_t spare_size = 0;
-    if (const SpareFiles::Spare* kept = spares.find(key)) {
+    if (const SpareFiles::Spare* kept = spares.find(key); kept && !same_directory(kept->dir, loc.dir)) {
+        // The directory was renamed on the host, and another made under its
+        // name: the spare stays behind with the old one.
+        spares.remove(key);
+    } else if (kept) {
+        if (kept->dir.kept() != loc.dir.kept()) spares.keep(key, {loc.dir, std::string(kept->name)});
         host::FileInfo info;
         auto opened = host::open_spare_file(kept->dir.get(), kept->name, info);
         // A program may have the old text open (the spare is the file it

@@ -132,6 +132,9 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
     if (!d) return {std::nullopt, ERROR_INVALID_DRIVE};
     if (!d->ready()) return {std::nullopt, ERROR_NOT_READY};
     DirectoryCache& cache = session().directories;
+    // A directory kept by its path still has that path unless the host
+    // reported a directory gone from one that is watched.
+    if (depth > 0 && cache.names().directories_went()) cache.forget_all();
     DirHandle dir = cache.root(*d);
     if (!dir.valid()) return {std::nullopt, ERROR_NOT_READY};
     std::string walked;  // "\\A\\B", the key of the directory reached
@@ -142,11 +145,15 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
             dir = std::move(kept);
             continue;
         }
+        // Watched before the name is looked up: a rename after the look-up
+        // is then reported.
+        const bool watched = cache.names().watching(*dir.kept());
         auto name = find_child(dir, path.parts[i], ChildInfo::none);
         if (!name) return {std::nullopt, ERROR_PATH_NOT_FOUND};
         auto child = host::open_child_directory(dir.get(), name->host_name);
         if (!child.ok()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-        dir = cache.keep(*d, walked, std::move(*child.value));
+        dir = watched ? cache.keep(*d, walked, std::move(*child.value))
+                      : DirHandle(std::make_shared<KeptDirectory>(std::move(*child.value)));
     }
     dir_out = std::move(dir);
     return {Located{}, 0};

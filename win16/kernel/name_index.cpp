@@ -72,17 +72,34 @@ int NameIndex::watch_of(KeptDirectory& dir) {
 }
 
 void NameIndex::catch_up() {
-    const bool complete = watch_->take(
-        [this](int watch, std::string_view name) {
-            auto it = by_watch_.find(watch);
-            if (it != by_watch_.end() && it->second.listed) add(it->second, name);
-        },
-        [this](int watch) { by_watch_.erase(watch); });
+    const bool complete = watch_->take([this](const host::DirectoryWatch::Report& report) {
+        using Report = host::DirectoryWatch::Report;
+        switch (report.kind) {
+        case Report::appeared: {
+            auto it = by_watch_.find(report.watch);
+            if (it != by_watch_.end() && it->second.listed) add(it->second, report.name);
+            break;
+        }
+        case Report::directory_went: directories_went_ = true; break;
+        case Report::ended: by_watch_.erase(report.watch); break;
+        }
+    });
     if (complete) return;
+    directories_went_ = true;
     for (auto& [watch, names] : by_watch_) {
         names.listed = false;
         names.by_dos_name.clear();
     }
+}
+
+bool NameIndex::watching(KeptDirectory& dir) { return watch_of(dir) >= 0; }
+
+bool NameIndex::directories_went() {
+    if (!watch_) return false;
+    catch_up();
+    const bool went = directories_went_;
+    directories_went_ = false;
+    return went;
 }
 
 std::vector<std::string> NameIndex::other_spellings(KeptDirectory& dir, std::string_view dos_name) {

@@ -12,6 +12,9 @@
 // look-up finds out as it looks at the name. Where the host cannot report
 // every change (a network file system), or has no watches to give, the
 // directory is listed for every look-up, as before.
+//
+// The same reports tell when a directory leaves one that is watched, which
+// is what the directories a session keeps open by their paths need to know.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,15 @@ public:
     // A name that other_spellings gave and the look-up found gone.
     void gone(KeptDirectory& dir, const std::string& host_name);
 
+    // Whether the host reports the changes to the directory (a watch is
+    // made for it when it has none): the directories in it may then be kept
+    // open by their names.
+    bool watching(KeptDirectory& dir);
+    // Whether a directory has left a watched one (renamed, moved, removed,
+    // replaced), by anyone, since the last call: the directories kept open
+    // by their names may then no longer have them.
+    bool directories_went();
+
 private:
     struct Names {
         uint64_t device = 0, inode = 0;  // the directory's
@@ -51,6 +63,7 @@ private:
     static void add(Names& names, std::string_view host_name);
 
     bool opened_ = false;
+    bool directories_went_ = false;
     std::optional<host::DirectoryWatch> watch_;
     uint64_t id_;  // which index a directory's watch number belongs to
     std::unordered_map<int, Names> by_watch_;
