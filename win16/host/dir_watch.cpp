@@ -4,12 +4,14 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <climits>
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace win16::host {
 namespace {
@@ -17,7 +19,7 @@ namespace {
 // File systems whose every change, by any process, passes through this
 // host's kernel, and so is reported. Network and FUSE file systems are not
 // among them: a change made by another machine (or behind a FUSE server's
-// back) is never reported, so their directories are listed every time.
+// back) is never reported, so their directories are read anew every time.
 bool reports_every_change(int dir) {
     struct statfs fs;
     if (::fstatfs(dir, &fs) != 0) return false;
@@ -46,10 +48,27 @@ bool reports_every_change(int dir) {
 // them); a watch that ends is reported whatever the mask.
 constexpr uint32_t kWatched = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR;
 
-// Instances whose watches have ended, for the next sessions.
-std::mutex g_spare_lock;
-std::vector<Fd> g_spare_instances;
-constexpr size_t kMaxSpareInstances = 16;
+// Instances whose watches have ended, for the next sessions. Plain
+// descriptors, in storage that is never torn down: a session may end while
+// the process exits (a static one), after any destructor here would have run.
+class SpareInstances {
+public:
+    Fd take() {
+        std::lock_guard<std::mutex> lock(lock_);
+        return count_ > 0 ? Fd(fds_[--count_]) : Fd();
+    }
+    void give(Fd fd) {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (count_ < fds_.size()) fds_[count_++] = fd.release();
+    }
+
+private:
+    std::mutex lock_;
+    std::array<int, 16> fds_{};
+    size_t count_ = 0;
+};
+static_assert(std::is_trivially_destructible_v<SpareInstances>);
+constinit SpareInstances g_spare_instances;
 
 void take_all(int fd) {
     char buffer[4096];
@@ -60,14 +79,7 @@ void take_all(int fd) {
 }  // namespace
 
 std::optional<DirectoryWatch> DirectoryWatch::open() {
-    {
-        std::lock_guard<std::mutex> lock(g_spare_lock);
-        if (!g_spare_instances.empty()) {
-            Fd fd = std::move(g_spare_instances.back());
-            g_spare_instances.pop_back();
-            return DirectoryWatch(std::move(fd));
-        }
-    }
+    if (Fd spare = g_spare_instances.take(); spare.valid()) return DirectoryWatch(std::move(spare));
     int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return std::nullopt;
     return DirectoryWatch(Fd(fd));
@@ -79,8 +91,7 @@ DirectoryWatch::~DirectoryWatch() {
     // What was still to tell, the ends of the watches included, is no
     // business of the next owner.
     take_all(fd_.get());
-    std::lock_guard<std::mutex> lock(g_spare_lock);
-    if (g_spare_instances.size() < kMaxSpareInstances) g_spare_instances.push_back(std::move(fd_));
+    g_spare_instances.give(std::move(fd_));
 }
 
 int DirectoryWatch::add(int dir) {
