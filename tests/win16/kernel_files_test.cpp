@@ -3,10 +3,12 @@
 #include <win16/dosrt.h>
 #include <windows.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -479,6 +481,135 @@ TEST_F(Network, TheHandleQueryReportsARemoteFile) {
     EXPECT_EQ(GetDriveType(2), UINT(DRIVE_FIXED));
 }
 
+// Names made, renamed and removed on the host while a session runs, between
+// two look-ups of the session, each change at once after the last (well
+// within one tick of the host's clock) and the directory's time put back as
+// it was: whatever the session keeps of a directory's names, it sees each
+// change, in its own drive C: as in the share of the network drive.
+class OutsideChanges : public KernelTest {
+protected:
+    OutsideChanges() : KernelTest(options()) {}
+    static machine::NewMachineOptions options() {
+        machine::NewMachineOptions o;
+        static int made = 0;  // a share of its own for each test, should it run again
+        o.network_dir = (scratch() / ("outside-share-" + std::to_string(++made))).string();
+        lvtest::fs::create_directories(o.network_dir);
+        return o;
+    }
+    // The file's text as DOS reads it, or "(none)" when DOS sees no file.
+    static std::string dos_text(const std::string& path) {
+        OFSTRUCT of;
+        HFILE h = OpenFile(path.c_str(), &of, OF_READ);
+        if (h == HFILE_ERROR) return "(none)";
+        char buf[64];
+        UINT n = _lread(h, buf, sizeof buf);
+        _lclose(h);
+        struct _stat st;
+        if (_stat(path.c_str(), &st) != 0 || n == UINT(HFILE_ERROR) || st.st_size != int32_t(n)) return "(bad)";
+        return std::string(buf, n);
+    }
+    // A change on the host, the directory's modification time then put back.
+    template <class F>
+    static void behind_its_back(const lvtest::fs::path& dir, F&& change) {
+        struct stat before;
+        ASSERT_EQ(stat(dir.c_str(), &before), 0);
+        change();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    }
+};
+
+TEST_F(OutsideChanges, AreSeenByTheNextLookUp) {
+    const lvtest::fs::path outside = machine_.make_dir("elsewhere");
+    std::ofstream(outside / "SECRET.TXT") << "secret";
+    for (const std::string dos : {"C:\\TEMP", "N:"}) {
+        SCOPED_TRACE(dos);
+        const lvtest::fs::path host = machine_.host_path(dos + "\\");
+        auto put = [&host](const char* name, const char* text) { std::ofstream(host / name) << text; };
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "(none)");
+        behind_its_back(host, [&] { put("readme.txt", "one"); });
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "one");
+        behind_its_back(host, [&] { lvtest::fs::rename(host / "readme.txt", host / "notes.txt"); });
+        EXPECT_EQ(dos_text(dos + "\\README.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "one");
+        // Two names that swap their files in one step both stay.
+        behind_its_back(host, [&] { put("other.txt", "two"); });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "two");
+        behind_its_back(host, [&] {
+            ASSERT_EQ(renameat2(AT_FDCWD, (host / "notes.txt").c_str(), AT_FDCWD, (host / "other.txt").c_str(),
+                                RENAME_EXCHANGE),
+                      0);
+        });
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "two");
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        behind_its_back(host, [&] { lvtest::fs::remove(host / "notes.txt"); });
+        EXPECT_EQ(dos_text(dos + "\\NOTES.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        // A directory, and the spelling of a name changed alone.
+        behind_its_back(host, [&] {
+            lvtest::fs::create_directory(host / "sub");
+            std::ofstream(host / "sub" / "inner.txt") << "inner";
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "inner");
+        // Directories the session has walked through: renamed, swapped,
+        // replaced by a link to a directory outside, removed.
+        behind_its_back(host, [&] {
+            lvtest::fs::rename(host / "sub", host / "moved");
+            lvtest::fs::create_directory(host / "SUB");
+            std::ofstream(host / "SUB" / "inner.txt") << "new";
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "new");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "inner");
+        behind_its_back(host, [&] {
+            ASSERT_EQ(renameat2(AT_FDCWD, (host / "SUB").c_str(), AT_FDCWD, (host / "moved").c_str(),
+                                RENAME_EXCHANGE),
+                      0);
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\INNER.TXT"), "inner");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "new");
+        behind_its_back(host, [&] {
+            lvtest::fs::remove_all(host / "SUB");
+            lvtest::fs::create_directory_symlink(outside, host / "SUB");
+            lvtest::fs::remove_all(host / "moved");
+        });
+        EXPECT_EQ(dos_text(dos + "\\SUB\\SECRET.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\MOVED\\INNER.TXT"), "(none)");
+        behind_its_back(host, [&] { lvtest::fs::rename(host / "other.txt", host / "Other.Txt"); });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "one");
+        // What DOS may not see stays out of sight under any spelling.
+        behind_its_back(host, [&] {
+            lvtest::fs::remove(host / "Other.Txt");
+            lvtest::fs::create_symlink(outside / "SECRET.TXT", host / "other.txt");
+            lvtest::fs::create_hard_link(outside / "SECRET.TXT", host / "hard.txt");
+        });
+        EXPECT_EQ(dos_text(dos + "\\OTHER.TXT"), "(none)");
+        EXPECT_EQ(dos_text(dos + "\\HARD.TXT"), "(none)");
+    }
+    // A file the session made, renamed and removed on the host.
+    _lclose(create_with("C:\\TEMP\\MINE.TXT", "mine"));
+    const lvtest::fs::path temp = machine_.host_path("C:\\TEMP\\");
+    behind_its_back(temp, [&] { lvtest::fs::rename(temp / "MINE.TXT", temp / "mine.txt"); });
+    EXPECT_EQ(dos_text("C:\\TEMP\\MINE.TXT"), "mine");
+    behind_its_back(temp, [&] { lvtest::fs::remove(temp / "mine.txt"); });
+    EXPECT_EQ(dos_text("C:\\TEMP\\MINE.TXT"), "(none)");
+    EXPECT_EQ(_unlink("C:\\TEMP\\MINE.TXT"), -1);
+}
+
+// A profile's directory renamed on the host and made again between two
+// writes: the second goes into the new directory, the old one keeps its text.
+TEST_F(OutsideChanges, AProfileWriteFollowsItsDirectory) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "C:\\TEMP\\X.INI"));
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "C:\\TEMP\\X.INI"));
+    const auto c = machine_.host_path("C:\\");
+    lvtest::fs::rename(c / "TEMP", c / "OLDTEMP");
+    lvtest::fs::create_directory(c / "TEMP");
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "C:\\TEMP\\X.INI"));
+    EXPECT_EQ(machine_.read("C:\\TEMP\\X.INI"), "[s]\r\nk=3\r\n");
+    EXPECT_EQ(machine_.read("C:\\OLDTEMP\\X.INI"), "[s]\r\nk=2\r\n");
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "4", "C:\\TEMP\\X.INI"));
+    EXPECT_EQ(machine_.read("C:\\TEMP\\X.INI"), "[s]\r\nk=4\r\n");
+}
+
 // What a hostile install script might try: nothing reaches outside the
 // drives' host directories.
 class Sandbox : public KernelTest {
@@ -553,6 +684,36 @@ TEST_F(Sandbox, HardLinkedFilesAreNeitherOpenedNorListed) {
     struct stat st;
     ASSERT_EQ(stat((outside_ / "SECRET.TXT").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+// Attributes set by name right after a file's close go to the file the name
+// holds then, not to the file just closed, and never through a link.
+TEST_F(Sandbox, AttributesGoToWhatTheNameHoldsAfterAClose) {
+    const auto temp = machine_.host_path("C:\\TEMP\\");
+    _lclose(create_with("C:\\TEMP\\A.TXT", "closed"));
+    lvtest::fs::rename(temp / "A.TXT", temp / "KEEP.TXT");
+    lvtest::fs::create_hard_link(outside_ / "SECRET.TXT", temp / "A.TXT");
+    EXPECT_NE(_dos_setfileattr("C:\\TEMP\\A.TXT", _A_RDONLY | _A_HIDDEN), 0u);
+    lvtest::fs::remove(temp / "A.TXT");
+    std::ofstream(temp / "A.TXT") << "other";
+    EXPECT_EQ(_dos_setfileattr("C:\\TEMP\\A.TXT", _A_RDONLY | _A_HIDDEN), 0u);
+    UINT attr = 0;
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\A.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_RDONLY | _A_HIDDEN));
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\KEEP.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_ARCH));
+    struct stat st;
+    ASSERT_EQ(stat((outside_ / "SECRET.TXT").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    char xattr[16];
+    EXPECT_LT(getxattr((outside_ / "SECRET.TXT").c_str(), "user.DOSATTRIB", xattr, sizeof xattr), 0);
+    // The file just closed, under a new name: the name is what counts.
+    _lclose(create_with("C:\\TEMP\\B.TXT", "b"));
+    lvtest::fs::rename(temp / "B.TXT", temp / "C.TXT");
+    EXPECT_NE(_dos_setfileattr("C:\\TEMP\\B.TXT", _A_HIDDEN), 0u);
+    EXPECT_EQ(_dos_setfileattr("C:\\TEMP\\C.TXT", _A_HIDDEN), 0u);
+    ASSERT_EQ(_dos_getfileattr("C:\\TEMP\\C.TXT", &attr), 0u);
+    EXPECT_EQ(attr, UINT(_A_HIDDEN));
 }
 
 TEST_F(Sandbox, AProfileWriteNeverWritesIntoAFileAlreadyThere) {

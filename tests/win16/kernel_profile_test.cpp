@@ -155,6 +155,49 @@ TEST_F(Profiles, WinIniIsCachedUntilFlushed) {
     EXPECT_NE(machine_.read("C:\\WINDOWS\\WIN.INI").find("load=clock.exe\r\n"), std::string::npos);
 }
 
+// The sections and keys of a file held in memory are found by name through
+// every kind of edit: lines added and removed before and after them, a first
+// section removed so that a later one of its name comes to the fore.
+TEST_F(Profiles, EditsInMemoryKeepEverySectionAndKeyFound) {
+    machine_.write("C:\\WINDOWS\\WIN.INI",  // Windows-1252 A diaeresis, upper and lower case
+                   "[\xC4rger]\r\nk=first\r\n[Later]\r\nx=1\r\ny=2\r\n[\xE4rger]\r\nk=second\r\nonly=later\r\n");
+    for (int i = 1; i <= 40; ++i)
+        WriteProfileString("\xC4rger", ("key" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+    char buf[64];
+    for (int i = 40; i >= 1; --i) {
+        GetProfileString("\xE4RGER", ("KEY" + std::to_string(i)).c_str(), "", buf, sizeof buf);
+        EXPECT_EQ(std::string(buf), std::to_string(i)) << i;
+    }
+    GetProfileString("later", "Y", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "2");
+    // A new value keeps the key's place; removing it uncovers nothing.
+    WriteProfileString("\xE4rger", "KEY7", "seven");
+    GetProfileString("\xC4rger", "key7", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "seven");
+    WriteProfileString("\xC4rger", "key7", nullptr);
+    GetProfileString("\xC4rger", "key7", "gone", buf, sizeof buf);
+    EXPECT_STREQ(buf, "gone");
+    GetProfileString("\xC4rger", "key8", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "8");
+    // With the first section gone, a section of the same name added later is
+    // the one read.
+    WriteProfileString("\xC4rger", nullptr, nullptr);
+    GetProfileString("\xC4rger", "key8", "none", buf, sizeof buf);
+    EXPECT_STREQ(buf, "none");
+    GetProfileString("\xC4rger", "k", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "second");
+    GetProfileString("\xC4rger", "only", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "later");
+    GetProfileString("Later", "x", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "1");
+    WriteProfileString("Later", nullptr, nullptr);
+    WriteProfileString("Later", "x", "again");
+    GetProfileString("LATER", "X", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "again");
+    GetProfileString("LATER", "Y", "none", buf, sizeof buf);
+    EXPECT_STREQ(buf, "none");
+}
+
 // Hidden host files of a directory: what profile writes may leave there.
 std::vector<std::string> dot_files(const lvtest::fs::path& dir) {
     std::vector<std::string> out;

@@ -99,8 +99,8 @@ HostResult<Fd> open_child_file(int dir, const std::string& name, bool write, boo
     if (!S_ISREG(st.st_mode)) return {std::nullopt, S_ISDIR(st.st_mode) ? EISDIR : EACCES};
     if (!is_reachable(st)) return {std::nullopt, ELOOP};
     if (truncate && st.st_size != 0) {
-        if (::ftruncate(fd, 0) != 0) return {std::nullopt, errno};
-        st.st_size = 0;
+        // Its time is the cut's.
+        if (::ftruncate(fd, 0) != 0 || fstat(fd, &st) != 0) return {std::nullopt, errno};
     }
     if (info) *info = info_from_stat(st);
     return {std::move(owned), 0};
@@ -111,13 +111,16 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {std::nullopt, errno};
     if (!is_reachable(st)) return {std::nullopt, ENOENT};
     FileInfo info = info_from_stat(st);
-    if (!with_dos_flags) return {info, 0};
+    if (with_dos_flags) info.dos_flags = child_dos_flags(dir, name);
+    return {info, 0};
+}
+
+uint8_t child_dos_flags(int dir, const std::string& name) {
     // Through the directory's handle, and lgetxattr: the name's own entry,
     // never a link's target, without opening the child.
     char buf[32];
     const std::string path = proc_path(dir) + "/" + name;
-    info.dos_flags = parse_dos_flags(buf, lgetxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1));
-    return {info, 0};
+    return parse_dos_flags(buf, lgetxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1));
 }
 
 bool child_name_taken(int dir, const std::string& name) {
@@ -305,7 +308,23 @@ int set_fd_mtime(int fd, int64_t mtime) {
 int set_fd_dos_flags(int fd, uint8_t flags) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", unsigned(flags));
-    return fsetxattr(fd, kDosAttribute, text, std::strlen(text), 0) == 0 ? 0 : errno;
+    if (fsetxattr(fd, kDosAttribute, text, std::strlen(text), 0) == 0) return 0;
+    if (errno != EACCES && errno != EPERM) return errno;
+    // As set_child_dos_flags: the write bit lent for the moment of the write.
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    if (fchmod(fd, (st.st_mode & 07777) | S_IWUSR) != 0) return errno;
+    int result = fsetxattr(fd, kDosAttribute, text, std::strlen(text), 0) == 0 ? 0 : errno;
+    fchmod(fd, st.st_mode & 07777);
+    return result;
+}
+
+int set_fd_writable(int fd, bool writable) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    mode_t mode = st.st_mode & 07777;
+    mode = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+    return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 uint64_t tree_usage(int dir, uint64_t cluster_size) {

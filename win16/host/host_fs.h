@@ -72,6 +72,7 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_
 HostResult<FileInfo> stat_fd(int fd, bool with_dos_flags = true);
 // The hidden, system and archive bits alone.
 uint8_t fd_dos_flags(int fd);
+uint8_t child_dos_flags(int dir, const std::string& name);
 // Whether anything at all (a link included) has this name in the directory.
 bool child_name_taken(int dir, const std::string& name);
 // A directory, or a regular file with no other name: one that DOS may see
@@ -113,6 +114,7 @@ int set_child_writable(int dir, const std::string& name, bool writable);
 int set_child_dos_flags(int dir, const std::string& name, uint8_t flags);
 int set_fd_mtime(int fd, int64_t mtime);
 int set_fd_dos_flags(int fd, uint8_t flags);
+int set_fd_writable(int fd, bool writable);
 
 // Bytes a tree occupies when every file and directory is rounded up to whole
 // clusters; symbolic links are not followed.

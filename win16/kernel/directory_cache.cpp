@@ -30,7 +30,7 @@ DirHandle DirectoryCache::root(Drive& drive) {
     if (!d.root.valid()) {
         auto opened = host::open_directory(drive.root());
         if (!opened.ok()) return {};
-        d.root = DirHandle(std::make_shared<const host::Fd>(std::move(*opened.value)));
+        d.root = DirHandle(std::make_shared<KeptDirectory>(std::move(*opened.value)));
     }
     return d.root;
 }
@@ -43,7 +43,7 @@ DirHandle DirectoryCache::find(const Drive& drive, const std::string& path) cons
 }
 
 DirHandle DirectoryCache::keep(const Drive& drive, const std::string& path, host::Fd fd) {
-    DirHandle handle(std::make_shared<const host::Fd>(std::move(fd)));
+    DirHandle handle(std::make_shared<KeptDirectory>(std::move(fd)));
     DriveDirectories& d = of(drive);
     if (d.below.size() >= kMaxKeptPerDrive) d.below.clear();
     d.below[path] = handle;

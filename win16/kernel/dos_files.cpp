@@ -36,6 +36,18 @@ uint64_t handle_size(OpenFileEntry& entry) {
     return *entry.size;
 }
 
+// A write moves the file's time, which a time set on any handle of the
+// file must then be put back over when that handle is closed.
+void note_written(OpenFileEntry& entry) {
+    if (!entry.others_open) {
+        entry.written_since_pin = entry.pinned_mtime.has_value();
+        return;
+    }
+    session().files.for_each([&entry](int16_t, OpenFileEntry& e) {
+        if (e.device == entry.device && e.inode == entry.inode && e.pinned_mtime) e.written_since_pin = true;
+    });
+}
+
 // Space taken by a file of `bytes` bytes on a drive.
 int64_t clusters(Drive& d, uint64_t bytes) { return int64_t(d.clusters_for(bytes)); }
 
@@ -102,7 +114,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     if (creating) {
         // DOS marks new files for backup; the other bits are the creator's.
         host::set_fd_dos_flags(fd.get(), uint8_t(_A_ARCH | (request.attributes & (_A_HIDDEN | _A_SYSTEM))));
-        if (request.attributes & _A_RDONLY) host::set_child_writable(loc.dir.get(), loc.host_name, false);
+        if (request.attributes & _A_RDONLY) host::set_fd_writable(fd.get(), false);
     }
     OpenFileEntry entry;
     entry.fd = std::move(fd);
@@ -123,7 +135,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
         notify(EventKind::file_created, path.text());
         faults().changed();
     }
-    return {handle, 0};
+    return {handle, 0, opened_info.mtime};
 }
 
 uint16_t dos_close(int16_t handle) {
@@ -134,8 +146,9 @@ uint16_t dos_close(int16_t handle) {
         if (!(flags & _A_ARCH)) host::set_fd_dos_flags(entry->fd.get(), uint8_t(flags | _A_ARCH));
     }
     // A time set on the handle is the file's time, whatever was written after.
-    if (entry->pinned_mtime) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
+    if (entry->pinned_mtime && entry->written_since_pin) host::set_fd_mtime(entry->fd.get(), *entry->pinned_mtime);
     if (entry->written || entry->pinned_mtime) faults().changed();
+    if (entry->can_write) session().files.keep_closed(*entry);
     return 0;
 }
 
@@ -181,6 +194,7 @@ uint16_t dos_write(int16_t handle, const void* buffer, uint32_t count, uint32_t&
     const uint64_t position = entry->position;
     uint64_t old_size = handle_size(*entry);
     entry->written = true;
+    note_written(*entry);
     if (count == 0) {
         // A write of no bytes sets the file's length to the position.
         entry->size.reset();
@@ -253,6 +267,7 @@ uint16_t dos_set_handle_time(int16_t handle, DosDateTime time) {
     int64_t mtime = utc_of_dos_time(time);
     if (host::set_fd_mtime(entry->fd.get(), mtime) != 0) return ERROR_ACCESS_DENIED;
     entry->pinned_mtime = mtime;
+    entry->written_since_pin = false;
     return 0;
 }
 
@@ -350,19 +365,26 @@ uint16_t dos_attributes(const DosPath& path, uint8_t& attributes) {
 uint16_t dos_set_attributes(const DosPath& path, uint8_t attributes) {
     if (path.is_root()) return ERROR_FILE_NOT_FOUND;
     if (attributes & (_A_VOLID | _A_SUBDIR)) return ERROR_ACCESS_DENIED;
-    LocateResult r = locate_existing(path, true);
+    LocateResult r = locate_existing(path);
     if (!r.located) return r.error;
     Located& loc = *r.located;
     if (loc.drive->read_only()) return loc.drive->write_refusal();
     // What is so already is left as it is: a copied file mostly keeps the
     // bits it was made with. The other bits go first: once read-only, the
-    // file's owner may not change them.
+    // file's owner may not change them. A file just written and closed is
+    // still open on the host: its own handle takes them.
     const uint8_t flags = uint8_t(attributes & (_A_HIDDEN | _A_SYSTEM | _A_ARCH));
-    if (loc.info->dos_flags != flags && host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
-        return ERROR_ACCESS_DENIED;
     const bool writable = !(attributes & _A_RDONLY);
-    if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
-        return ERROR_ACCESS_DENIED;
+    if (const int held = session().files.closed_fd(loc.info->device, loc.info->inode); held >= 0) {
+        if (host::fd_dos_flags(held) != flags && host::set_fd_dos_flags(held, flags)) return ERROR_ACCESS_DENIED;
+        if (loc.info->writable != writable && host::set_fd_writable(held, writable)) return ERROR_ACCESS_DENIED;
+    } else {
+        if (host::child_dos_flags(loc.dir.get(), loc.host_name) != flags &&
+            host::set_child_dos_flags(loc.dir.get(), loc.host_name, flags))
+            return ERROR_ACCESS_DENIED;
+        if (loc.info->writable != writable && host::set_child_writable(loc.dir.get(), loc.host_name, writable))
+            return ERROR_ACCESS_DENIED;
+    }
     notify(EventKind::attributes_set, path.text() + " " + attribute_text(attributes));
     faults().changed();
     return 0;
@@ -402,6 +424,14 @@ uint16_t write_all(int fd, const std::string& content, uint64_t old_size) {
     return 0;
 }
 
+// Two handles on one directory: the same handle, or the same directory.
+bool same_directory(const DirHandle& a, const DirHandle& b) {
+    if (a.kept() == b.kept()) return true;
+    auto x = host::stat_fd(a.get(), false);
+    auto y = host::stat_fd(b.get(), false);
+    return x.ok() && y.ok() && x.value->device == y.value->device && x.value->inode == y.value->inode;
+}
+
 // The replacement through the directory's kept spare: the new text goes into
 // the spare, and the spare and the file swap names. Where the host cannot
 // swap names, the spare is renamed over the file instead. 0, or the DOS
@@ -413,7 +443,12 @@ uint16_t replace_through_spare(const DosPath& path, const Located& loc, const st
     host::Fd fd;
     std::string name;
     uint64_t spare_size = 0;
-    if (const SpareFiles::Spare* kept = spares.find(key)) {
+    if (const SpareFiles::Spare* kept = spares.find(key); kept && !same_directory(kept->dir, loc.dir)) {
+        // The directory was renamed on the host, and another made under its
+        // name: the spare stays behind with the old one.
+        spares.remove(key);
+    } else if (kept) {
+        if (kept->dir.kept() != loc.dir.kept()) spares.keep(key, {loc.dir, std::string(kept->name)});
         host::FileInfo info;
         auto opened = host::open_spare_file(kept->dir.get(), kept->name, info);
         // A program may have the old text open (the spare is the file it

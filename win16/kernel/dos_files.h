@@ -25,6 +25,7 @@ struct OpenRequest {
 struct OpenResult {
     int16_t handle = -1;
     uint16_t error = 0;
+    int64_t mtime = 0;  // the file's time as it was opened
 };
 
 OpenResult dos_open(const DosPath& path, const OpenRequest& request);

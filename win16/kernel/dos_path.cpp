@@ -90,28 +90,27 @@ ParsedPath parse_dos_path(std::string_view text, TaskContext& context, PathUse u
     return {std::move(path), 0};
 }
 
-std::optional<FoundChild> find_child(int dir, std::string_view dos_name, ChildInfo wanted) {
+std::optional<FoundChild> find_child(const DirHandle& dir, std::string_view dos_name, ChildInfo wanted) {
     // Most host names are written as the DOS name itself (this platform makes
-    // them so); only for the others is the directory listed. Where two host
-    // names differ only in case, the one written as the DOS name wins.
+    // them so); only when that is not there do the other spellings count.
+    // Where two host names differ only in case, the one written as the DOS
+    // name wins, then the first in byte order.
     auto found = [&](const std::string& name) -> std::optional<FoundChild> {
         if (wanted == ChildInfo::none) {
-            if (!host::child_is_reachable(dir, name)) return std::nullopt;  // links and devices stay hidden
+            if (!host::child_is_reachable(dir.get(), name)) return std::nullopt;  // links and devices stay hidden
             return FoundChild{name, {}};
         }
-        auto info = host::stat_child(dir, name, wanted == ChildInfo::stat_and_dos_flags);
+        auto info = host::stat_child(dir.get(), name, wanted == ChildInfo::stat_and_dos_flags);
         if (!info.ok()) return std::nullopt;
         return FoundChild{name, *info.value};
     };
     const std::string direct = host_name_of_dos(dos_name);
     if (auto dos = dos_name_of_host(direct); dos && *dos == dos_name)
         if (auto child = found(direct)) return child;
-    auto names = host::list_names(dir);
-    if (!names.ok()) return std::nullopt;
-    for (const auto& name : *names.value) {
-        auto dos = dos_name_of_host(name);
-        if (!dos || *dos != dos_name) continue;
+    NameIndex& index = session().directories.names();
+    for (const auto& name : index.other_spellings(*dir.kept(), dos_name)) {
         if (auto child = found(name)) return child;
+        if (!host::child_name_taken(dir.get(), name)) index.gone(*dir.kept(), name);
     }
     return std::nullopt;
 }
@@ -133,6 +132,9 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
     if (!d) return {std::nullopt, ERROR_INVALID_DRIVE};
     if (!d->ready()) return {std::nullopt, ERROR_NOT_READY};
     DirectoryCache& cache = session().directories;
+    // A directory kept by its path still has that path unless the host
+    // reported a directory gone from one that is watched.
+    if (depth > 0 && cache.names().directories_went()) cache.forget_all();
     DirHandle dir = cache.root(*d);
     if (!dir.valid()) return {std::nullopt, ERROR_NOT_READY};
     std::string walked;  // "\\A\\B", the key of the directory reached
@@ -143,11 +145,15 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
             dir = std::move(kept);
             continue;
         }
-        auto name = find_child(dir.get(), path.parts[i], ChildInfo::none);
+        // Watched before the name is looked up: a rename after the look-up
+        // is then reported.
+        const bool watched = cache.names().watching(*dir.kept());
+        auto name = find_child(dir, path.parts[i], ChildInfo::none);
         if (!name) return {std::nullopt, ERROR_PATH_NOT_FOUND};
         auto child = host::open_child_directory(dir.get(), name->host_name);
         if (!child.ok()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-        dir = cache.keep(*d, walked, std::move(*child.value));
+        dir = watched ? cache.keep(*d, walked, std::move(*child.value))
+                      : DirHandle(std::make_shared<KeptDirectory>(std::move(*child.value)));
     }
     dir_out = std::move(dir);
     return {Located{}, 0};
@@ -168,7 +174,7 @@ LocateResult locate(const DosPath& path, bool with_dos_flags) {
         return result;
     }
     const std::string& last = path.parts.back();
-    if (auto child = find_child(dir.get(), last, with_dos_flags ? ChildInfo::stat_and_dos_flags : ChildInfo::stat)) {
+    if (auto child = find_child(dir, last, with_dos_flags ? ChildInfo::stat_and_dos_flags : ChildInfo::stat)) {
         loc.host_name = std::move(child->host_name);
         loc.info = child->info;
     } else {

@@ -73,7 +73,7 @@ struct FoundChild {
 enum class ChildInfo { none, stat, stat_and_dos_flags };
 // The entry of a directory that carries a DOS name, if any, with as much of
 // what it is as asked for.
-std::optional<FoundChild> find_child(int dir, std::string_view dos_name, ChildInfo wanted);
+std::optional<FoundChild> find_child(const DirHandle& dir, std::string_view dos_name, ChildInfo wanted);
 
 // DOS error of a host errno, for the operations above.
 uint16_t dos_error_of_errno(int err, uint16_t fallback);

@@ -82,8 +82,7 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT of, UINT wStyle) {
         of->nErrCode = opened.error;
         return fail(opened.error);
     }
-    DosDateTime stamp;
-    dos_handle_time(opened.handle, stamp);
+    const DosDateTime stamp = dos_time_of_utc(opened.mtime);
     uint8_t previous[4];
     std::memcpy(previous, of->reserved, 4);
     of->reserved[0] = LOBYTE(stamp.date);

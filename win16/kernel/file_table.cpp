@@ -56,4 +56,15 @@ bool FileTable::is_open(uint64_t device, uint64_t inode) const {
     return false;
 }
 
+void FileTable::keep_closed(OpenFileEntry& entry) {
+    closed_.fd = std::move(entry.fd);
+    closed_.device = entry.device;
+    closed_.inode = entry.inode;
+}
+
+int FileTable::closed_fd(uint64_t device, uint64_t inode) const {
+    if (!closed_.fd.valid() || closed_.device != device || closed_.inode != inode) return -1;
+    return closed_.fd.get();
+}
+
 }  // namespace win16::kernel

@@ -30,6 +30,7 @@ struct OpenFileEntry {
     std::optional<uint64_t> size;
     uint16_t others_open = 0;  // other handles on the same file, kept by the table
     std::optional<int64_t> pinned_mtime;  // set by _dos_setftime; kept at close
+    bool written_since_pin = false;       // the file was written after the time was set
     uint32_t owner_task = 0;
 };
 
@@ -47,6 +48,15 @@ public:
     bool conflicts(uint64_t device, uint64_t inode, bool read, bool write, uint16_t share) const;
     bool is_open(uint64_t device, uint64_t inode) const;
 
+    // The host handle of a file a handle wrote, kept open once the handle is
+    // closed until another such file is closed: a program that sets a
+    // file's attributes by its name right after closing it (as an installer
+    // does with every file it copies) has them set through it, with no
+    // second open. DOS sees the file closed.
+    void keep_closed(OpenFileEntry& entry);
+    // That handle when it is of this file, else -1.
+    int closed_fd(uint64_t device, uint64_t inode) const;
+
     template <class F>
     void for_each(F&& f) {
         for (size_t i = 0; i < entries_.size(); ++i)
@@ -55,6 +65,10 @@ public:
 
 private:
     std::array<std::optional<OpenFileEntry>, kLastHandle - kFirstHandle + 1> entries_;
+    struct ClosedFile {
+        host::Fd fd;
+        uint64_t device = 0, inode = 0;
+    } closed_;
 };
 
 }  // namespace win16::kernel

@@ -18,8 +18,6 @@ using win16::text::ProfileText;
 
 namespace {
 
-bool same_name(const std::string& a, LPCSTR b) { return lstrcmpi(a.c_str(), b) == 0; }
-
 std::string win_ini_name() { return session().machine.spec().windows_dir + "\\WIN.INI"; }
 
 // A name without a path names a file of the Windows directory.
@@ -44,24 +42,10 @@ CachedProfile* open_profile(LPCSTR file) {
     return &cached_profile(*path, *cache.win_ini_key == path->text());
 }
 
-// Index of the first header of a section, or npos.
-size_t find_section(const ProfileText& text, LPCSTR section) {
-    for (size_t i = 0; i < text.lines.size(); ++i)
-        if (text.lines[i].kind == LineKind::section && same_name(text.lines[i].name, section)) return i;
-    return std::string::npos;
-}
-
 size_t section_end(const ProfileText& text, size_t header) {
     size_t i = header + 1;
     while (i < text.lines.size() && text.lines[i].kind != LineKind::section) ++i;
     return i;
-}
-
-size_t find_key(const ProfileText& text, size_t header, LPCSTR key) {
-    size_t end = section_end(text, header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (text.lines[i].kind == LineKind::key && same_name(text.lines[i].name, key)) return i;
-    return std::string::npos;
 }
 
 // Copies a string into the caller's buffer, cut to nSize - 1 characters.
@@ -118,7 +102,7 @@ INT16 get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, INT16 size, 
             if (line.kind == LineKind::section) names.push_back(line.name);
         return copy_list(names, out, size);
     }
-    size_t header = find_section(text, section);
+    size_t header = profile->index.section(text, section);
     if (!key) {
         std::vector<std::string> names;
         if (header != std::string::npos)
@@ -126,7 +110,7 @@ INT16 get_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, INT16 size, 
                 if (text.lines[i].kind == LineKind::key) names.push_back(text.lines[i].name);
         return copy_list(names, out, size);
     }
-    size_t line = header == std::string::npos ? header : find_key(text, header, key);
+    size_t line = header == std::string::npos ? header : profile->index.key(text, header, key);
     if (line == std::string::npos || text.lines[line].value.empty()) return copy_out(fallback, out, size);
     return copy_out(text.lines[line].value, out, size);
 }
@@ -142,11 +126,14 @@ void end_with_break(ProfileText& text, size_t index) {
     if (index < text.lines.size() && text.lines[index].brk.empty()) text.lines[index].brk = "\r\n";
 }
 
-// True when the text changed.
-bool edit(ProfileText& text, LPCSTR section, LPCSTR key, LPCSTR value) {
-    size_t header = find_section(text, section);
+// True when the text changed. A key given a new value keeps its line and its
+// name; every other change moves lines, and the index is made again.
+bool edit(CachedProfile& profile, LPCSTR section, LPCSTR key, LPCSTR value) {
+    ProfileText& text = profile.text;
+    size_t header = profile.index.section(text, section);
     if (header == std::string::npos) {
         if (!key || !value) return false;  // nothing to delete
+        profile.index.invalidate();
         if (!text.lines.empty()) {
             end_with_break(text, text.lines.size() - 1);
             if (text.lines.back().kind != LineKind::blank) text.lines.push_back(new_line(""));
@@ -157,12 +144,14 @@ bool edit(ProfileText& text, LPCSTR section, LPCSTR key, LPCSTR value) {
     }
     size_t end = section_end(text, header);
     if (!key) {
+        profile.index.invalidate();
         text.lines.erase(text.lines.begin() + long(header), text.lines.begin() + long(end));
         return true;
     }
-    size_t line = find_key(text, header, key);
+    size_t line = profile.index.key(text, header, key);
     if (!value) {
         if (line == std::string::npos) return false;
+        profile.index.invalidate();
         text.lines.erase(text.lines.begin() + long(line));
         return true;
     }
@@ -175,6 +164,7 @@ bool edit(ProfileText& text, LPCSTR section, LPCSTR key, LPCSTR value) {
     }
     // A new key goes after the section's last key (or its header), before
     // the blank lines and comments that end the section.
+    profile.index.invalidate();
     size_t after = header;
     for (size_t i = header + 1; i < end; ++i)
         if (text.lines[i].kind == LineKind::key || text.lines[i].kind == LineKind::other) after = i;
@@ -202,7 +192,7 @@ BOOL write_string(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
             return FALSE;
         }
     }
-    if (!edit(profile->text, section, key, value)) return TRUE;
+    if (!edit(*profile, section, key, value)) return TRUE;
     profile->dirty = true;
     profile->unwritten.push_back(std::move(what));
     if (profile->held_in_memory) return TRUE;

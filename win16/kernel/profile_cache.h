@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/dos_path.h"
+#include "kernel/profile_index.h"
 #include "text/profile_text.h"
 
 namespace win16::kernel {
@@ -28,6 +29,7 @@ struct ProfileStamp {
 struct CachedProfile {
     DosPath path;
     text::ProfileText text;
+    ProfileIndex index;  // of `text`, kept valid across its edits
     ProfileStamp stamp;
     bool exists = false;
     bool dirty = false;         // changes not yet on disk
