@@ -17,12 +17,20 @@ struct HeadLimits {
     size_t most_lines = 0;  // header lines
 };
 
-struct HeadScan {
-    enum Outcome { incomplete, complete, too_large } outcome = incomplete;
-    size_t size = 0;  // complete: the head's bytes, its blank line included
+// What the bytes a request starts with hold, looked at as they come: each
+// byte once, however thinly a client spreads them over its packets.
+class HeadScanner {
+public:
+    enum Outcome { incomplete, complete, too_large };
+    explicit HeadScanner(const HeadLimits& limits) : limits_(limits) {}
+    // `bytes`: all that came so far, what the last call had at its start.
+    Outcome scan(std::string_view bytes);
+
+private:
+    HeadLimits limits_;
+    size_t scanned_ = 0;      // bytes looked at, before the head's end
+    size_t line_feeds_ = 0;   // among them
 };
-// What the bytes a request starts with hold.
-HeadScan scan_head(std::string_view bytes, const HeadLimits& limits);
 
 enum class HeadRead { complete, closed, late, too_large };
 // Reads onto `pending` (which may hold bytes already) until it holds a

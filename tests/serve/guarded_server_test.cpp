@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "machine/serve/guarded_server.h"
+#include "machine/serve/request_head.h"
 #include "serve/hostile_clients.h"
 
 namespace {
@@ -116,6 +117,35 @@ TEST_F(ServeGuardedServer, HeadsBeyondTheCapsAreRefused) {
         {start + lines(5000), "HTTP/1.1 431 Request Header Fields Too Large"},  // never ends
     };
     for (const auto& c : cases) EXPECT_EQ(status_of(c.request), c.status) << c.request.substr(0, 300);
+}
+
+// The head's scan, given the bytes as a client spreads them: however thin the
+// pieces (the blank line split between them too), the outcome is the whole
+// head's.
+TEST(ServeHeadScanner, PiecesOfAnySizeGiveTheWholeHeadsOutcome) {
+    using machine::serve::HeadScanner;
+    const std::string start = "GET / HTTP/1.1\r\n", end = "\r\n";
+    const struct {
+        std::string head;
+        HeadScanner::Outcome outcome;
+    } cases[] = {
+        {start + "A: 1\r\nB: 2\r\n" + end, HeadScanner::complete},
+        {start + end, HeadScanner::complete},
+        {start + "A: 1\r\nB: 2\r\nC: 3\r\n" + end, HeadScanner::too_large},  // 3 lines
+        {start + "A: " + std::string(41, 'a') + "\r\n" + end, HeadScanner::too_large},  // 64 bytes
+        {start + "A: " + std::string(40, 'a') + "\r\n" + end, HeadScanner::complete},   // 63
+        {start + "A: 1\r\n", HeadScanner::incomplete},
+    };
+    for (const auto& c : cases)
+        for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(5), c.head.size()}) {
+            HeadScanner scanner({63, 2});
+            HeadScanner::Outcome outcome = HeadScanner::incomplete;
+            for (size_t have = std::min(piece, c.head.size());; have = std::min(have + piece, c.head.size())) {
+                outcome = scanner.scan(std::string_view(c.head).substr(0, have));
+                if (outcome != HeadScanner::incomplete || have == c.head.size()) break;
+            }
+            EXPECT_EQ(outcome, c.outcome) << "pieces of " << piece << ": " << c.head;
+        }
 }
 
 TEST_F(ServeGuardedServer, TheConnectionIdleLongestMakesRoomButAStreamIsKept) {

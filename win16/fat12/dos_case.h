@@ -6,7 +6,6 @@
 
 namespace win16::fat12 {
 
-unsigned char dos_upper(unsigned char c);
 bool same_dos_name(std::string_view a, std::string_view b);
 
 }  // namespace win16::fat12

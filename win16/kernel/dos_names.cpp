@@ -28,28 +28,6 @@ constexpr std::array<uint16_t, 128> kOemHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// MS-DOS's upper-case table for code page 437: letters with an upper-case
-// counterpart in the code page take it, the others lose their accent.
-unsigned char oem_high_upper(unsigned char c) {
-    switch (c) {
-    case 0x81: return 0x9A;  // u diaeresis
-    case 0x82: return 0x90;  // e acute
-    case 0x84: return 0x8E;  // a diaeresis
-    case 0x86: return 0x8F;  // a ring
-    case 0x87: return 0x80;  // c cedilla
-    case 0x91: return 0x92;  // ae
-    case 0x94: return 0x99;  // o diaeresis
-    case 0xA4: return 0xA5;  // n tilde
-    case 0x83: case 0x85: case 0xA0: return 'A';
-    case 0x88: case 0x89: case 0x8A: return 'E';
-    case 0x8B: case 0x8C: case 0x8D: case 0xA1: return 'I';
-    case 0x93: case 0x95: case 0xA2: return 'O';
-    case 0x96: case 0x97: case 0xA3: return 'U';
-    case 0x98: return 'Y';
-    default: return c;
-    }
-}
-
 bool is_name_character(unsigned char c, bool allow_wildcards) {
     if (c < 0x20) return false;
     if (c >= 0x80) return c != 0xFF;  // 0xFF is a blank in code page 437
@@ -76,12 +54,6 @@ std::optional<unsigned char> oem_of_code_point(uint32_t cp) {
 }
 
 }  // namespace
-
-unsigned char dos_upper(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return (unsigned char)(c - 32);
-    if (c >= 0x80) return oem_high_upper(c);
-    return c;
-}
 
 bool has_wildcards(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;

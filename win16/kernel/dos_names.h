@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/oem_case.h"
+
 namespace win16::kernel {
 
 // Upper case of a character of the OEM code page, as MS-DOS folds names.
-unsigned char dos_upper(unsigned char c);
+using text::dos_upper;
 
 // The canonical form of one path component ("NAME.EXT" or "NAME", upper
 // case, name cut to 8 and extension to 3 characters as MS-DOS cuts them), or
