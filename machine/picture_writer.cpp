@@ -2,6 +2,10 @@
 
 namespace machine {
 
+// Made before the session runs, the writer's thread may use every processor
+// the run may: a session in simulated time keeps its own threads to one.
+PictureWriter::PictureWriter() : thread_([this] { work(); }) {}
+
 PictureWriter::~PictureWriter() {
     {
         std::lock_guard lock(mutex_);
@@ -15,7 +19,6 @@ void PictureWriter::write(win16::ScreenCapture capture, std::string host_path) {
     {
         std::lock_guard lock(mutex_);
         queue_.emplace_back(std::move(capture), std::move(host_path));
-        if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
     }
     wake_.notify_one();
 }

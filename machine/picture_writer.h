@@ -17,7 +17,7 @@ namespace machine {
 
 class PictureWriter {
 public:
-    PictureWriter() = default;
+    PictureWriter();
     ~PictureWriter();  // writes what is still to be written
     PictureWriter(const PictureWriter&) = delete;
     PictureWriter& operator=(const PictureWriter&) = delete;

@@ -1,5 +1,7 @@
 // Tasks, messages between them, timers, and what a session does when
 // nothing can go on.
+#include <pthread.h>
+#include <sched.h>
 #include <windows.h>
 
 #include <chrono>
@@ -120,6 +122,39 @@ TEST_F(Tasks, SendMessageBetweenTwoTasksInBothDirections) {
     });
     EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
     EXPECT_EQ(trace, (std::vector<std::string>{"server ready", "client asks", "client got 41", "server done"}));
+}
+
+cpu_set_t processors_of_this_thread() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+    return set;
+}
+
+// The tasks take turns, so a session in simulated time keeps them all to
+// the one processor its host thread was on; the host thread may use every
+// processor it could before once the run is over.
+TEST_F(Tasks, ASessionKeepsItsTasksToOneProcessorAndGivesTheHostItsOwnBack) {
+    const cpu_set_t before = processors_of_this_thread();
+    std::vector<cpu_set_t> seen;
+    register_body("SECOND", [&] { seen.push_back(processors_of_this_thread()); });
+    auto result = run_program([&] {
+        seen.push_back(processors_of_this_thread());
+        ASSERT_GE(WinExec("SECOND.EXE", SW_SHOWNORMAL), 32u);
+        while (seen.size() < 2) Yield();
+    });
+    EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
+    ASSERT_EQ(seen.size(), 2u);
+    for (const cpu_set_t& set : seen) {
+        EXPECT_EQ(CPU_COUNT(&set), 1);
+        EXPECT_TRUE(CPU_EQUAL(&set, &seen[0]));
+        // Within what the host thread had.
+        cpu_set_t both;
+        CPU_AND(&both, &set, &before);
+        EXPECT_TRUE(CPU_EQUAL(&both, &set));
+    }
+    const cpu_set_t after = processors_of_this_thread();
+    EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 TEST_F(Tasks, ASessionThatCannotGoOnEndsNamingTheWaitingWindow) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "host/processor_pin.h"
 #include "kernel/session_impl.h"
 #include "user/task_hooks.h"
 
@@ -11,9 +13,11 @@ namespace win16::user {
 
 namespace {
 
-// A turn that comes back within a few microseconds is taken by spinning;
-// a longer one sleeps on the task's condition variable (a futex), so that
-// a waiting task burns no processor while another works.
+// Where the tasks run on processors of their own, a turn that comes back
+// within a few microseconds is taken by spinning; a longer one sleeps on the
+// task's condition variable (a futex), so that a waiting task burns no
+// processor while another works. On one processor a spin would only keep
+// the task that has the turn from running.
 constexpr int kSpinsBeforeSleep = 200;
 
 inline void spin_pause() {
@@ -26,6 +30,7 @@ inline void spin_pause() {
 namespace {
 
 thread_local Task* t_task = nullptr;
+thread_local int t_processor = -1;  // the one the thread is kept on
 
 }  // namespace
 
@@ -114,13 +119,20 @@ void Scheduler::give_baton(uint32_t to) {
 void Scheduler::wait_for_baton(uint32_t id) {
     // Most turns come back within microseconds (a message sent and answered,
     // a poll): a short spin takes them without the host's sleep and wake-up.
-    for (int i = 0; i < kSpinsBeforeSleep; ++i) {
+    const int spins = processor_.load(std::memory_order_relaxed) < 0 ? kSpinsBeforeSleep : 0;
+    bool taken = false;
+    for (int i = 0; i < spins && !taken; ++i) {
         // The giver's store releases what it wrote before it.
-        if (baton_.load(std::memory_order_acquire) == id) return;
-        spin_pause();
+        taken = baton_.load(std::memory_order_acquire) == id;
+        if (!taken) spin_pause();
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    signal_of(id).wait(lock, [&] { return baton_.load() == id; });
+    if (!taken) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        signal_of(id).wait(lock, [&] { return baton_.load() == id; });
+    }
+    // A thread that waited since an earlier run may be on another processor.
+    const int processor = processor_.load(std::memory_order_relaxed);
+    if (processor >= 0 && t_processor != processor && host::keep_on_processor(processor)) t_processor = processor;
 }
 
 void Scheduler::pass_baton(uint32_t from, uint32_t to) {
@@ -338,6 +350,22 @@ uint32_t Scheduler::next_from_task() {
 }
 
 RunOutcome Scheduler::run(uint64_t time_limit_ms) {
+    // In simulated time the session runs flat out, a turn after another:
+    // on the processor its host thread is on. In real time, where a person
+    // and the live screen's threads take their part, the host places them.
+    std::optional<host::ProcessorPin> pin;
+    if (clock().simulated()) {
+        if (std::optional<int> processor = host::current_processor()) {
+            pin.emplace(*processor);
+            if (pin->held()) processor_ = t_processor = *processor;
+        }
+    }
+    RunOutcome outcome = run_turns(time_limit_ms);
+    processor_ = t_processor = -1;
+    return outcome;
+}
+
+RunOutcome Scheduler::run_turns(uint64_t time_limit_ms) {
     time_limit_ms_ = time_limit_ms;
     for (;;) {
         reap_finished();

@@ -120,6 +120,7 @@ public:
     bool in_task_thread() const;
 
 private:
+    RunOutcome run_turns(uint64_t time_limit_ms);
     void task_main(Task* task);
     void give_baton(uint32_t to);
     void wait_for_baton(uint32_t id);
@@ -150,6 +151,9 @@ private:
     std::mutex mutex_;
     std::map<uint32_t, std::unique_ptr<std::condition_variable>> signals_;
     std::atomic<uint32_t> baton_{0};  // 0: the host thread
+    // While run() keeps the session on one processor, that processor: each
+    // task's thread goes there when it takes its turn.
+    std::atomic<int> processor_{-1};
     uint32_t next_id_ = 1;
     uint32_t last_run_ = 0;
     std::vector<std::unique_ptr<Task>> tasks_;
