@@ -111,9 +111,15 @@ std::condition_variable& Scheduler::signal_of(uint32_t id) {
 }
 
 void Scheduler::give_baton(uint32_t to) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    baton_.store(to);
-    signal_of(to).notify_one();
+    std::condition_variable* signal;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        baton_.store(to);
+        signal = &signal_of(to);
+    }
+    // Woken after the lock is free: the taker, which may run at once on
+    // this processor, does not find it held and sleep again.
+    signal->notify_one();
 }
 
 void Scheduler::wait_for_baton(uint32_t id) {
