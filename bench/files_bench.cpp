@@ -31,6 +31,7 @@
 #include "dist/payload_bytes.h"
 #include "engine/group.h"
 #include "engine/transfer.h"
+#include "inside_setup.h"
 #include "machine/machine_file.h"
 #include "machine/new_machine.h"
 #include "median_reporter.h"
@@ -312,37 +313,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-    std::string pattern = (fs::temp_directory_path() / "files-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
-    const fs::path dir = pattern;
-    int status = 0;
-    try {
+    // The benchmarks run inside the setup program, as the engine does.
+    return run_inside_setup("files_bench", [](const fs::path& dir) {
         make_machine(dir);
-        auto spec = machine::load_machine(g_machine.string());
-        if (!spec) throw std::runtime_error(spec.error().message);
-        auto made = win16::Machine::create(spec.value());
-        if (!made) throw std::runtime_error(made.error().message);
-        auto pc = std::move(made.value());
-        {
-            win16::Session session(*pc);
-            // The benchmarks run inside the setup program, as the engine does.
-            win16::register_program("KLBSETUP", [](uint16_t, uint16_t, char*, int16_t) -> int16_t {
-                setup_program();
-                RatioReporter reporter;
-                benchmark::RunSpecifiedBenchmarks(&reporter);
-                return 0;
-            });
-            auto started = session.start_program_file("C:\\TEMP\\KLBSETUP.EXE");
-            if (!started) throw std::runtime_error(started.error().message);
-            auto result = session.run();
-            if (result.end != win16::Session::End::finished) throw std::runtime_error(result.message);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "files_bench: %s\n", e.what());
-        status = 1;
-    }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    benchmark::Shutdown();
-    return status;
+        return g_machine;
+    }, [] {
+        setup_program();
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    });
 }
