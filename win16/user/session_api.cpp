@@ -1,6 +1,7 @@
 // The session seen from the host: starting programs, running, the driver and
 // the observers; and the program-start and exit calls of the API.
 #include <map>
+#include <optional>
 #include <mutex>
 
 #include "gdi/display.h"
@@ -125,29 +126,33 @@ void Session::set_simulated_time(bool simulated) { impl_->clock.set_simulated(si
 
 uint64_t Session::now_ms() { return impl_->clock.now(); }
 
+namespace {
+
+// What a picture of `window` takes: its rectangle, or the whole screen
+// (nullopt) for window 0. With the session bound.
+Result<std::optional<RECT>> picture_area(uint16_t window) {
+    user::state();  // the desktop is painted from the first moment
+    if (!window) return std::optional<RECT>();
+    user::Window* w = user::window(window);
+    if (!w) return make_error("no window " + std::to_string(window) + " to take a picture of");
+    return std::optional<RECT>(w->rect);
+}
+
+}  // namespace
+
 Result<void> Session::write_screenshot(const std::string& host_path, uint16_t window) {
     HostBinding bind(*this);
-    user::state();  // the desktop is painted from the first moment
-    RECT area{};
-    if (window) {
-        user::Window* w = user::window(window);
-        if (!w) return make_error("no window " + std::to_string(window) + " to take a picture of");
-        area = w->rect;
-    }
-    if (!gdi::write_png(host_path, window ? &area : nullptr)) return make_error(host_path + ": cannot be written");
+    auto area = picture_area(window);
+    if (!area) return area.error();
+    if (!gdi::write_png(host_path, *area ? &**area : nullptr)) return make_error(host_path + ": cannot be written");
     return {};
 }
 
 Result<ScreenCapture> Session::capture_screen(uint16_t window) {
     HostBinding bind(*this);
-    user::state();  // the desktop is painted from the first moment
-    RECT area{};
-    if (window) {
-        user::Window* w = user::window(window);
-        if (!w) return make_error("no window " + std::to_string(window) + " to take a picture of");
-        area = w->rect;
-    }
-    ScreenCapture capture = gdi::capture(window ? &area : nullptr);
+    auto area = picture_area(window);
+    if (!area) return area.error();
+    ScreenCapture capture = gdi::capture(*area ? &**area : nullptr);
     if (capture.indices.empty()) return make_error("no picture of an empty part of the screen");
     return capture;
 }
