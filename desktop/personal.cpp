@@ -87,7 +87,11 @@ INT16 personalize(LPKVINSTALL ped, LPCSTR cInstallDir, LPCSTR cVK4exe, LPPERSONA
             lCorpDue = -1;
         }
         for (UINT k = 0; k + MARKER_WITH_PARENTHESIS <= nChunk; k++) {
-            if (g_WorkBuff[k] != '(') continue;
+            // The next parenthesis where a field may follow; a megabyte of
+            // program is mostly none.
+            const char* pParen = (const char*)memchr(g_WorkBuff + k, '(', nChunk - MARKER_WITH_PARENTHESIS + 1 - k);
+            if (!pParen) break;
+            k = (UINT)(pParen - g_WorkBuff);
             if (!bUserStamped && isMarker(g_WorkBuff + k + 1, cUSER)) {
                 stampField(hFile, lPos + (LONG)k + 1, g_WorkBuff + k + 1, cNewUser);
                 bUserStamped = TRUE;
