@@ -69,6 +69,37 @@ TEST_F(DiskImage, ItsFilesReadAsTheDirectoryOfTheSameDiskHoldsThem) {
     EXPECT_LT(df.avail_clusters, 100u);
 }
 
+// A file read from the image where it lies there: a read from any place
+// gives the file's bytes and stops at its end, never the image's next ones.
+TEST_F(DiskImage, AReadFromAnyPlaceStopsAtTheFilesEnd) {
+    if (!fs::exists(sample("images", "DISK1.IMG"))) GTEST_SKIP() << "the sample's images are not built";
+    const std::string expected = slurp(sample("floppy", "DISK1") / "LUMIVIEW.DL_");
+    ASSERT_GT(expected.size(), 10000u);
+    OFSTRUCT of;
+    HFILE h = OpenFile("A:\\LUMIVIEW.DL_", &of, OF_READ);
+    ASSERT_NE(h, HFILE_ERROR);
+    std::vector<char> buffer(8192);
+    const struct {
+        long at;
+        size_t want;  // bytes the read gives
+    } cases[] = {
+        {0, 8192},
+        {4097, 8192},
+        {long(expected.size()) - 100, 100},  // across the end: cut there
+        {long(expected.size()), 0},
+        {long(expected.size()) + 5000, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(_llseek(h, c.at, 0), c.at);
+        const UINT got = _lread(h, buffer.data(), UINT(buffer.size()));
+        ASSERT_EQ(got, c.want) << "at " << c.at;
+        if (got) {
+            EXPECT_TRUE(std::string(buffer.data(), got) == expected.substr(size_t(c.at), got)) << "at " << c.at;
+        }
+    }
+    _lclose(h);
+}
+
 }  // namespace
 
 namespace {

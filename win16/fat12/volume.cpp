@@ -136,6 +136,13 @@ Result<File> Volume::open_file(const DirectoryEntry& file) const {
     return File(image_, geometry_, file, std::move(*chain));
 }
 
+std::optional<uint64_t> File::contiguous_offset() const {
+    if (clusters_.empty()) return std::nullopt;
+    for (size_t i = 1; i < clusters_.size(); ++i)
+        if (clusters_[i] != clusters_[0] + i) return std::nullopt;
+    return data_offset_ + uint64_t(clusters_[0] - 2) * cluster_size_;
+}
+
 Result<size_t> File::read(uint64_t offset, std::span<uint8_t> out) const {
     if (offset >= entry_.size) return size_t(0);
     const size_t count = size_t(std::min<uint64_t>(out.size(), entry_.size - offset));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ public:
     // Reads the bytes from `offset` on into `out`: all it can hold, fewer at
     // the end of the file, none from the end on. Returns the count read.
     Result<size_t> read(uint64_t offset, std::span<uint8_t> out) const;
+    // Where the file's bytes begin in the image when its clusters follow
+    // each other on the disk, so that its bytes are one run there; none for
+    // a file in pieces or of no bytes.
+    std::optional<uint64_t> contiguous_offset() const;
 
 private:
     friend class Volume;

@@ -38,8 +38,10 @@ int64_t utc_of(uint16_t date, uint16_t time, int utc_offset_minutes) {
 
 class Copier {
 public:
-    Copier(const fat12::Volume& volume, int utc_offset_minutes, std::set<std::string>& damaged)
-        : volume_(volume), utc_offset_(utc_offset_minutes), damaged_(damaged) {}
+    Copier(const fat12::Volume& volume, uint64_t image_size, int utc_offset_minutes, std::set<std::string>& damaged,
+           std::map<std::string, uint64_t>& extents)
+        : volume_(volume), image_size_(image_size), utc_offset_(utc_offset_minutes), damaged_(damaged),
+          extents_(extents) {}
 
     // The directory `entry` of the image (the root for the volume's own) into
     // the host directory `dir`, named `dos_path` below the root.
@@ -82,8 +84,32 @@ private:
         const int fd = made.value->get();
         auto file = volume_.open_file(e);
         bool whole = file.ok();
+        // Bytes that are one run within the image are read from there: the
+        // copy is only as long as the file.
+        const std::optional<uint64_t> run = whole ? file->contiguous_offset() : std::nullopt;
+        const bool in_image = run && *run <= image_size_ && e.size <= image_size_ - *run;
+        if (in_image && ::ftruncate(fd, off_t(e.size)) == 0)
+            extents_[path] = *run;
+        else
+            copy_bytes(file, fd, whole);
+        // A file that cannot be read whole is there under its name, and
+        // its reads fail: no program takes part of it for all of it.
+        if (!whole) {
+            damaged_.insert(path);
+            if (::ftruncate(fd, 0) != 0) { /* an empty stand-in either way */ }
+        }
+        host::set_fd_mtime(fd, utc_of(e.date, e.time, utc_offset_));
+        made.value.reset();
+        set_dos_flags(dir, host_name, e.attributes);
+        if (e.attributes & fat12::format::attribute_read_only) host::set_child_writable(dir, host_name, false);
+    }
+
+    // The file's bytes into `fd`; `whole` false when they could not all be
+    // read or written (it is false already for a file that cannot be read).
+    static void copy_bytes(const Result<fat12::File>& file, int fd, bool& whole) {
+        const uint64_t size = whole ? file->size() : 0;
         std::vector<uint8_t> block(64 * 1024);
-        for (uint64_t at = 0; whole && at < e.size;) {
+        for (uint64_t at = 0; whole && at < size;) {
             auto got = file->read(at, block);
             if (!got || *got == 0) {
                 whole = false;
@@ -99,16 +125,6 @@ private:
             }
             at += *got;
         }
-        // A file that cannot be read whole is there under its name, and
-        // its reads fail: no program takes part of it for all of it.
-        if (!whole) {
-            damaged_.insert(path);
-            if (::ftruncate(fd, 0) != 0) { /* an empty stand-in either way */ }
-        }
-        host::set_fd_mtime(fd, utc_of(e.date, e.time, utc_offset_));
-        made.value.reset();
-        set_dos_flags(dir, host_name, e.attributes);
-        if (e.attributes & fat12::format::attribute_read_only) host::set_child_writable(dir, host_name, false);
     }
 
     static void set_dos_flags(int dir, const std::string& host_name, uint8_t attributes) {
@@ -117,8 +133,10 @@ private:
     }
 
     const fat12::Volume& volume_;
+    uint64_t image_size_;
     int utc_offset_;
     std::set<std::string>& damaged_;
+    std::map<std::string, uint64_t>& extents_;
     std::set<uint16_t> visited_;
 };
 
@@ -161,7 +179,9 @@ Result<std::unique_ptr<ImageDisk>> ImageDisk::open(const std::string& image_path
     disk->free_clusters_ = space.free_clusters;
     auto root = host::open_directory(disk->root_);
     if (!root.ok()) return make_error(disk->root_ + ": cannot be opened");
-    Copier(*volume, utc_offset_minutes, disk->damaged_).copy_directory(fat12::Volume::root(), root.value->get(), "", 0);
+    Copier(*volume, (*source)->size(), utc_offset_minutes, disk->damaged_, disk->extents_)
+        .copy_directory(fat12::Volume::root(), root.value->get(), "", 0);
+    disk->image_ = *source;
     return disk;
 }
 
@@ -171,6 +191,12 @@ ImageDisk::~ImageDisk() {
     // rights, which are the tree's own.
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+std::optional<ImageDisk::Extent> ImageDisk::extent(const std::string& dos_path) const {
+    auto found = extents_.find(dos_path);
+    if (found == extents_.end()) return std::nullopt;
+    return Extent{image_, found->second};
 }
 
 bool ImageDisk::damaged(const std::string& dos_path) const {

@@ -1,19 +1,26 @@
 // A diskette image in a drive (a FAT12 image file, as a disk of a removable
 // drive): the platform reads its file system itself, read-only, as a
 // write-protected distribution disk. When the disk goes into its drive, its
-// files are copied out, as the image holds them (8.3 names, dates and
-// times, attributes), into a directory of the host that only this drive
-// uses and that goes when the drive does; the drive then serves that tree,
-// with the image's own label, cluster size and free space. What of the
+// files are laid out, as the image holds them (8.3 names, sizes, dates and
+// times, attributes), in a directory of the host that only this drive uses
+// and that goes when the drive does; the drive then serves that tree, with
+// the image's own label, cluster size and free space. A file whose bytes
+// are one run in the image (as a disk written in one go has them) is there
+// only by its size, and its reads come from the image; a file in pieces is
+// copied out whole. What of the
 // image cannot be read (a chain that loops or leaves the disk, a file longer
 // than its chain, a directory that holds itself) is kept as damaged: the
 // kernel tells a read of it as a read fault.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+
+#include "fat12/image_source.h"
 
 #include "win16/result.h"
 
@@ -38,6 +45,14 @@ public:
     // whole image that cannot be read has the root ("") damaged.
     bool damaged(const std::string& dos_path) const;
 
+    // Where the bytes of the file at this path below the root lie in the
+    // image, for a file read from the image itself.
+    struct Extent {
+        std::shared_ptr<const fat12::ImageSource> image;
+        uint64_t offset = 0;
+    };
+    std::optional<Extent> extent(const std::string& dos_path) const;
+
 private:
     ImageDisk() = default;
     std::string root_;
@@ -47,6 +62,8 @@ private:
     uint32_t free_clusters_ = 0;
     std::set<std::string> damaged_;
     bool unreadable_ = false;
+    std::shared_ptr<const fat12::ImageSource> image_;
+    std::map<std::string, uint64_t> extents_;  // by path below the root
 };
 
 // Whether a disk's host path names an image file rather than a directory.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "kernel/faults.h"
 #include "kernel/session_impl.h"
@@ -129,6 +130,11 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.size = opened_info.size;
     entry.written = request.truncate;
     entry.owner_task = task().task_id;
+    if (const ImageDisk* disk = d.image())
+        if (auto extent = disk->extent(below_root(path))) {
+            entry.image = std::move(extent->image);
+            entry.image_offset = extent->offset;
+        }
     int16_t handle = session().files.add(std::move(entry));
     if (handle < 0) return {-1, ERROR_TOO_MANY_OPEN_FILES};
     if (creating || request.truncate) {
@@ -152,6 +158,22 @@ uint16_t dos_close(int16_t handle) {
     return 0;
 }
 
+namespace {
+
+// A read of a disk image's file from the image: no further than the file's
+// size, which its stand-in has.
+uint16_t read_from_image(OpenFileEntry& entry, uint8_t* out, uint32_t count, uint32_t& done) {
+    const uint64_t size = handle_size(entry);
+    if (entry.position >= size) return 0;
+    const uint32_t take = uint32_t(std::min<uint64_t>(count, size - entry.position));
+    if (!entry.image->read(entry.image_offset + entry.position, std::span<uint8_t>(out, take))) return ERROR_READ_FAULT;
+    done = take;
+    entry.position += take;
+    return 0;
+}
+
+}  // namespace
+
 uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     OpenFileEntry* entry = session().files.get(handle);
@@ -168,6 +190,7 @@ uint16_t dos_read(int16_t handle, void* buffer, uint32_t count, uint32_t& done) 
         return ERROR_NOT_READY;
     }
     auto* out = static_cast<uint8_t*>(buffer);
+    if (entry->image) return read_from_image(*entry, out, count, done);
     uint16_t error = 0;
     while (done < count) {
         ssize_t n = ::pread(entry->fd.get(), out + done, count - done, off_t(entry->position + done));

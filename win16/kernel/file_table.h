@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "fat12/image_source.h"
 #include "host/host_fs.h"
 
 namespace win16::kernel {
@@ -32,6 +34,11 @@ struct OpenFileEntry {
     std::optional<int64_t> pinned_mtime;  // set by _dos_setftime; kept at close
     bool written_since_pin = false;       // the file was written after the time was set
     uint32_t owner_task = 0;
+    // A file of a disk image whose bytes are read from the image, from
+    // this offset on (`fd` is the file's stand-in: its size, time and
+    // attributes).
+    std::shared_ptr<const fat12::ImageSource> image;
+    uint64_t image_offset = 0;
 };
 
 class FileTable {
