@@ -39,7 +39,7 @@ int64_t utc_of(uint16_t date, uint16_t time, int utc_offset_minutes) {
 class Copier {
 public:
     Copier(const fat12::Volume& volume, uint64_t image_size, int utc_offset_minutes, std::set<std::string>& damaged,
-           std::map<std::string, uint64_t>& extents)
+           std::map<std::pair<uint64_t, uint64_t>, uint64_t>& extents)
         : volume_(volume), image_size_(image_size), utc_offset_(utc_offset_minutes), damaged_(damaged),
           extents_(extents) {}
 
@@ -79,17 +79,19 @@ public:
 
 private:
     void copy_file(const fat12::DirectoryEntry& e, int dir, const std::string& host_name, const std::string& path) {
-        auto made = host::open_child_file(dir, host_name, true, true, true, true);
+        host::FileInfo made_info;
+        auto made = host::open_child_file(dir, host_name, true, true, true, true, &made_info);
         if (!made.ok()) return;
         const int fd = made.value->get();
         auto file = volume_.open_file(e);
         bool whole = file.ok();
         // Bytes that are one run within the image are read from there: the
-        // copy is only as long as the file.
+        // file in the tree only has their size. It is known by its host
+        // file, however a program spells its path.
         const std::optional<uint64_t> run = whole ? file->contiguous_offset() : std::nullopt;
         const bool in_image = run && *run <= image_size_ && e.size <= image_size_ - *run;
         if (in_image && ::ftruncate(fd, off_t(e.size)) == 0)
-            extents_[path] = *run;
+            extents_[{made_info.device, made_info.inode}] = *run;
         else
             copy_bytes(file, fd, whole);
         // A file that cannot be read whole is there under its name, and
@@ -136,7 +138,7 @@ private:
     uint64_t image_size_;
     int utc_offset_;
     std::set<std::string>& damaged_;
-    std::map<std::string, uint64_t>& extents_;
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t>& extents_;
     std::set<uint16_t> visited_;
 };
 
@@ -193,8 +195,8 @@ ImageDisk::~ImageDisk() {
     fs::remove_all(root_, ec);
 }
 
-std::optional<ImageDisk::Extent> ImageDisk::extent(const std::string& dos_path) const {
-    auto found = extents_.find(dos_path);
+std::optional<ImageDisk::Extent> ImageDisk::extent(uint64_t device, uint64_t inode) const {
+    auto found = extents_.find({device, inode});
     if (found == extents_.end()) return std::nullopt;
     return Extent{image_, found->second};
 }

@@ -7,10 +7,9 @@
 // the image's own label, cluster size and free space. A file whose bytes
 // are one run in the image (as a disk written in one go has them) is there
 // only by its size, and its reads come from the image; a file in pieces is
-// copied out whole. What of the
-// image cannot be read (a chain that loops or leaves the disk, a file longer
-// than its chain, a directory that holds itself) is kept as damaged: the
-// kernel tells a read of it as a read fault.
+// copied out whole. What of the image cannot be read (a chain that loops or
+// leaves the disk, a file longer than its chain, a directory that holds
+// itself) is kept as damaged: the kernel tells a read of it as a read fault.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +18,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "fat12/image_source.h"
-
 #include "win16/result.h"
 
 namespace win16::kernel {
@@ -45,13 +44,13 @@ public:
     // whole image that cannot be read has the root ("") damaged.
     bool damaged(const std::string& dos_path) const;
 
-    // Where the bytes of the file at this path below the root lie in the
-    // image, for a file read from the image itself.
+    // Where the bytes of a file of the tree (its host device and inode) lie
+    // in the image, for a file read from the image itself.
     struct Extent {
         std::shared_ptr<const fat12::ImageSource> image;
         uint64_t offset = 0;
     };
-    std::optional<Extent> extent(const std::string& dos_path) const;
+    std::optional<Extent> extent(uint64_t device, uint64_t inode) const;
 
 private:
     ImageDisk() = default;
@@ -63,7 +62,7 @@ private:
     std::set<std::string> damaged_;
     bool unreadable_ = false;
     std::shared_ptr<const fat12::ImageSource> image_;
-    std::map<std::string, uint64_t> extents_;  // by path below the root
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t> extents_;  // by device and inode
 };
 
 // Whether a disk's host path names an image file rather than a directory.

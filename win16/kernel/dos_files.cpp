@@ -131,7 +131,7 @@ OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     entry.written = request.truncate;
     entry.owner_task = task().task_id;
     if (const ImageDisk* disk = d.image())
-        if (auto extent = disk->extent(below_root(path))) {
+        if (auto extent = disk->extent(opened_info.device, opened_info.inode)) {
             entry.image = std::move(extent->image);
             entry.image_offset = extent->offset;
         }
