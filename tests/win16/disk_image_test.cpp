@@ -169,6 +169,33 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
     EXPECT_EQ(of.nErrCode, ERROR_WRITE_PROTECT);
 }
 
+// A file read from its image where it lies there: an image cut on the host
+// while its disk is in the drive reads as a damaged disk, never as bytes it
+// no longer holds.
+TEST(DiskImageByOthers, AnImageCutWhileInTheDriveReadsAsAReadFault) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    const fs::path image = made_by_mtools(dir.path());
+    machine::NewMachineOptions o;
+    o.floppies = {image.string()};
+    lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
+    win16::Session session(m.machine());
+    win16::SessionBinding bind(session);
+    auto read = [](const char* path) {
+        OFSTRUCT of;
+        HFILE h = OpenFile(path, &of, OF_READ);
+        if (h == HFILE_ERROR) return std::string("<error ") + std::to_string(of.nErrCode) + ">";
+        char block[4000];
+        const UINT n = _lread(h, block, sizeof block);
+        _lclose(h);
+        return n == UINT(HFILE_ERROR) ? std::string("<read error>") : std::string(block, n);
+    };
+    ASSERT_EQ(read("A:\\A.DAT"), std::string(3000, 'a'));
+    // The data area begins at sector 33: the files' bytes are gone.
+    fs::resize_file(image, 33 * 512 + 100);
+    EXPECT_EQ(read("A:\\A.DAT"), "<read error>");
+}
+
 // Images that lie: a chain that loops, one that leaves the disk, an absurd
 // boot sector, a cut image. A read of what they spoil is a read fault; the
 // rest of the disk reads; nothing hangs or is written.
