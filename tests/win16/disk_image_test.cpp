@@ -130,25 +130,42 @@ fs::path made_by_mtools(const fs::path& dir) {
     return image;
 }
 
-TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
-    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+// A machine with the image made_by_mtools() makes in drive A:, its session
+// bound to the test's thread.
+struct HandMadeDisk {
+    static machine::NewMachineOptions with_floppy(const fs::path& image) {
+        machine::NewMachineOptions o;
+        o.floppies = {image.string()};
+        return o;
+    }
     lvtest::TempDir dir;
     const fs::path image = made_by_mtools(dir.path());
-    machine::NewMachineOptions o;
-    o.floppies = {image.string()};
-    lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
-    win16::Session session(m.machine());
-    win16::SessionBinding bind(session);
-    auto read = [](const char* path) {
-        OFSTRUCT of;
-        HFILE h = OpenFile(path, &of, OF_READ);
-        if (h == HFILE_ERROR) return std::string("<error ") + std::to_string(of.nErrCode) + ">";
-        std::string out;
-        char block[1000];
-        for (UINT n; (n = _lread(h, block, sizeof block)) != 0 && n != UINT(HFILE_ERROR);) out.append(block, n);
-        _lclose(h);
-        return out;
-    };
+    lvtest::TempMachine machine{with_floppy(image), [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; }};
+    win16::Session session{machine.machine()};
+    win16::SessionBinding bind{session};
+};
+
+// A file's bytes as a program reads them, or what went wrong.
+std::string read(const char* path) {
+    OFSTRUCT of;
+    HFILE h = OpenFile(path, &of, OF_READ);
+    if (h == HFILE_ERROR) return std::string("<error ") + std::to_string(of.nErrCode) + ">";
+    std::string out;
+    char block[1000];
+    for (UINT n; (n = _lread(h, block, sizeof block)) != 0;) {
+        if (n == UINT(HFILE_ERROR)) {
+            out = "<read error>";
+            break;
+        }
+        out.append(block, n);
+    }
+    _lclose(h);
+    return out;
+}
+
+TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    HandMadeDisk disk;
     EXPECT_EQ(read("A:\\A.DAT"), std::string(3000, 'a'));
     EXPECT_EQ(read("A:\\B.DAT"), std::string(2000, 'b'));
     EXPECT_EQ(read("a:\\sub\\frag.dat"), std::string(9000, 'f'));
@@ -174,25 +191,10 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
 // no longer holds.
 TEST(DiskImageByOthers, AnImageCutWhileInTheDriveReadsAsAReadFault) {
     if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
-    lvtest::TempDir dir;
-    const fs::path image = made_by_mtools(dir.path());
-    machine::NewMachineOptions o;
-    o.floppies = {image.string()};
-    lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
-    win16::Session session(m.machine());
-    win16::SessionBinding bind(session);
-    auto read = [](const char* path) {
-        OFSTRUCT of;
-        HFILE h = OpenFile(path, &of, OF_READ);
-        if (h == HFILE_ERROR) return std::string("<error ") + std::to_string(of.nErrCode) + ">";
-        char block[4000];
-        const UINT n = _lread(h, block, sizeof block);
-        _lclose(h);
-        return n == UINT(HFILE_ERROR) ? std::string("<read error>") : std::string(block, n);
-    };
+    HandMadeDisk disk;
     ASSERT_EQ(read("A:\\A.DAT"), std::string(3000, 'a'));
     // The data area begins at sector 33: the files' bytes are gone.
-    fs::resize_file(image, 33 * 512 + 100);
+    fs::resize_file(disk.image, 33 * 512 + 100);
     EXPECT_EQ(read("A:\\A.DAT"), "<read error>");
 }
 
