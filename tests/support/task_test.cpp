@@ -74,4 +74,13 @@ const win16::WindowView* find_window(const win16::Snapshot& s, const std::string
     return nullptr;
 }
 
+void TaskTest::play(std::vector<IdleStep> steps) {
+    auto queue = std::make_shared<std::vector<IdleStep>>(std::move(steps));
+    auto next = std::make_shared<size_t>(0);
+    driver_.idle = [queue, next](const win16::Snapshot& s, win16::UserInput& in) {
+        if (*next >= queue->size()) return false;
+        return (*queue)[(*next)++](s, in);
+    };
+}
+
 }  // namespace lvtest

@@ -47,6 +47,10 @@ public:
     bool contains(win16::EventKind kind, const std::string& text_part) const;
 };
 
+// One step of a user the test plays: it runs once, at an idle moment, with
+// the snapshot of the screen; false gives no input then.
+using IdleStep = std::function<bool(const win16::Snapshot&, win16::UserInput&)>;
+
 class TaskTest : public ::testing::Test {
 protected:
     explicit TaskTest(machine::NewMachineOptions options = {},
@@ -64,6 +68,8 @@ protected:
     uint16_t start_program(std::function<void()> body, const std::string& module, bool resident = false);
     // Registers a program under its module name for WinExec.
     static void register_body(const std::string& module, std::function<void()> body);
+    // The steps, one at each idle moment of the session, in turn.
+    void play(std::vector<IdleStep> steps);
 
     TempMachine machine_;
     std::unique_ptr<win16::Session> session_;

@@ -49,15 +49,6 @@ protected:
     DoubleClicks() { g_presses = &presses; }
     ~DoubleClicks() override { g_presses = nullptr; }
 
-    void play(std::vector<Step> list) {
-        auto queue = std::make_shared<std::vector<Step>>(std::move(list));
-        auto next = std::make_shared<size_t>(0);
-        driver_.idle = [queue, next](const Snapshot& s, UserInput& in) {
-            if (*next >= queue->size()) return false;
-            return (*queue)[(*next)++](s, in);
-        };
-    }
-
     std::vector<std::string> presses;
 };
 

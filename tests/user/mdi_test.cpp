@@ -87,15 +87,6 @@ protected:
     Mdi() { g_frame = &frame; }
     ~Mdi() override { g_frame = nullptr; }
 
-    void play(std::vector<Step> list) {
-        auto queue = std::make_shared<std::vector<Step>>(std::move(list));
-        auto next = std::make_shared<size_t>(0);
-        driver_.idle = [queue, next](const Snapshot& s, UserInput& in) {
-            if (*next >= queue->size()) return false;
-            return (*queue)[(*next)++](s, in);
-        };
-    }
-
     // A frame of 500 x 400 at 50,20 with documents "One" and "Two" (made in
     // that order), and `more` run inside the program once they are up.
     win16::Session::RunResult run_frame(std::function<void()> more = {}) {

@@ -36,15 +36,6 @@ using Step = std::function<bool(const Snapshot&, UserInput&)>;
 
 class WindowMouse : public lvtest::TaskTest {
 protected:
-    void play(std::vector<Step> list) {
-        auto queue = std::make_shared<std::vector<Step>>(std::move(list));
-        auto next = std::make_shared<size_t>(0);
-        driver_.idle = [queue, next](const Snapshot& s, UserInput& in) {
-            if (*next >= queue->size()) return false;
-            return (*queue)[(*next)++](s, in);
-        };
-    }
-
     // A dialog with a few controls; OK asks in a message box first when
     // `ask` is set.
     INT16 run_dialog(bool ask = false) {
