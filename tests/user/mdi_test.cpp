@@ -24,6 +24,11 @@ using win16::WindowView;
 
 using Step = std::function<bool(const Snapshot&, UserInput&)>;
 
+// A press and release of the left button at `p`.
+bool click_at(UserInput& in, POINT p) {
+    return in.mouse(MouseAction::left_down, p.x, p.y) && in.mouse(MouseAction::left_up, p.x, p.y);
+}
+
 std::string shot_path(const lvtest::TempMachine& m, const std::string& name) {
     const char* keep = std::getenv("LV_SHOTS_DIR");
     return ((keep ? lvtest::fs::path(keep) : m.dir()) / name).string();
@@ -170,7 +175,7 @@ TEST_F(Mdi, DocumentsComeUpActiveListedInTheWindowMenuAndAPressActivatesOne) {
             // One's caption, left of where Two covers it.
             const POINT p = caption_of(*document(s, "One"));
             one_caption = session_->screen_pixel(p.x, p.y);
-            return in.mouse(MouseAction::left_down, p.x, p.y) && in.mouse(MouseAction::left_up, p.x, p.y);
+            return click_at(in, p);
         },
         probe([&] {
             after_press = active();
@@ -204,7 +209,7 @@ TEST_F(Mdi, AMinimizedDocumentIsItsIconAtTheBottomAndComesBackByDoubleClickOrIts
             normal = one->rect;
             // The minimize box: left of the maximize box at the caption's right.
             const POINT box{INT16(one->rect.right - 4 - 18 - 1 - 9), INT16(one->rect.top + 4 + 9)};
-            return in.mouse(MouseAction::left_down, box.x, box.y) && in.mouse(MouseAction::left_up, box.x, box.y);
+            return click_at(in, box);
         },
         probe([&] {
             iconic = IsIconic(frame.documents[0]);
@@ -220,8 +225,8 @@ TEST_F(Mdi, AMinimizedDocumentIsItsIconAtTheBottomAndComesBackByDoubleClickOrIts
             for (int y = icon.top + 34; y < icon.bottom; ++y)
                 for (int x = icon.left; x < icon.right; ++x) title_active = title_active || session_->screen_pixel(x, y) == kNavy;
             // A double-click on the icon restores it.
-            return in.mouse(MouseAction::left_down, cx, icon.top + 10) && in.mouse(MouseAction::left_up, cx, icon.top + 10) &&
-                   in.mouse(MouseAction::left_down, cx, icon.top + 10) && in.mouse(MouseAction::left_up, cx, icon.top + 10);
+            const POINT p{INT16(cx), INT16(icon.top + 10)};
+            return click_at(in, p) && click_at(in, p);
         },
         // Restored; then minimized where its placement says.
         [&](const Snapshot& s, UserInput& in) {
@@ -239,7 +244,7 @@ TEST_F(Mdi, AMinimizedDocumentIsItsIconAtTheBottomAndComesBackByDoubleClickOrIts
             placed = document(s, "One")->rect;
             // A click on the icon opens its system menu.
             const POINT p{INT16((placed.left + placed.right) / 2), INT16(placed.top + 10)};
-            return in.mouse(MouseAction::left_down, p.x, p.y) && in.mouse(MouseAction::left_up, p.x, p.y);
+            return click_at(in, p);
         },
         [&](const Snapshot& s, UserInput& in) {
             const WindowView* popup = nullptr;
@@ -276,10 +281,6 @@ TEST_F(Mdi, AMinimizedDocumentIsItsIconAtTheBottomAndComesBackByDoubleClickOrIts
     EXPECT_FALSE(iconic_at_end) << "Restore from the icon's menu";
     EXPECT_TRUE(minimize_grayed) << "as the menu was while it opened on the icon";
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(Mdi, CascadeStepsTheDocumentsDownAndTileSharesTheClientAreaOut) {
     RECT client{};

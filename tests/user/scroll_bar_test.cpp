@@ -4,6 +4,8 @@
 // functions and the scroll bar control.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -239,6 +241,44 @@ TEST_F(ScrollBars, PageDownCtrlEndAndCtrlHomeMoveTheText) {
     for (const auto& h : heard) EXPECT_EQ(h.thumb, h.first_line);
     EXPECT_TRUE(log_.contains(win16::EventKind::input, "key ctrl+End"));
     EXPECT_TRUE(log_.contains(win16::EventKind::input, "key PageDown"));
+}
+
+// In a field to edit, Up and Down keep the caret's column where the next
+// line is long enough, Home and End go to the ends of its line, and the
+// text moves to keep the caret's line in view.
+TEST_F(ScrollBars, InAFieldToEditTheCaretKeepsItsColumnAndStaysInView) {
+    std::vector<int> carets, first_lines;
+    auto result = run_program([&] {
+        HWND parent = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, 0, 0, GetCurrentTask(), nullptr);
+        HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE, 0, 0, 250,
+                                 80, parent, HMENU(ID_TEXT), GetCurrentTask(), nullptr);
+        std::string text = "abcdef\r\nxy\r\nlonger line";
+        for (int i = 3; i < 10; ++i) text += "\r\nLine " + std::to_string(i);
+        SetWindowText(edit, text.c_str());
+        auto press = [edit](UINT vk) { SendMessage(edit, WM_KEYDOWN, vk, 1); };
+        auto caret = [edit] { return int(HIWORD(SendMessage(edit, EM_GETSEL, 0, 0))); };
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(4, 4));
+        for (UINT vk : {VK_DOWN, VK_DOWN, VK_END, VK_HOME, VK_UP}) {
+            press(vk);
+            carets.push_back(caret());
+        }
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0));
+        for (int i = 0; i < 9; ++i) {
+            press(VK_DOWN);
+            first_lines.push_back(int(SendMessage(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
+        }
+        DestroyWindow(parent);
+    });
+    EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
+    // "xy" starts at 8 and "longer line" at 12.
+    EXPECT_EQ(carets, (std::vector<int>{10, 14, 23, 12, 8}));
+    // After Down i + 1 times the caret is on line i + 1, the last of the
+    // lines shown once it is past the first page.
+    ASSERT_EQ(first_lines.size(), 9u);
+    const int shown = int(std::count(first_lines.begin(), first_lines.end(), 0)) + 1;
+    EXPECT_GT(shown, 1);
+    EXPECT_LT(shown, 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(first_lines[size_t(i)], std::max(0, i + 2 - shown)) << "after Down " << i + 1;
 }
 
 // The scroll bar control tells its parent, with its own handle; a window's

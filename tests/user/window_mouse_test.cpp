@@ -472,13 +472,16 @@ TEST_F(MenuBar, AClassMenuComesFromTheProgramsResources) {
     item(MF_END, ID_EXIT, "E&xit");
     item(MF_END | MF_HELP, ID_HELP, "&Help");
     machine_.write("C:\\MENUPROG.EXE",
-                   lvtest::LibraryBuilder("MENUPROG", false).resource(win16::ne::resource_type::menu, "MAINMENU", t).bytes());
+                   lvtest::LibraryBuilder("MENUPROG", false)
+                       .resource(win16::ne::resource_type::menu, "MAINMENU", t)
+                       .resource(win16::ne::resource_type::menu, uint16_t(7), t)
+                       .bytes());
     play({
         [](const Snapshot&, UserInput& in) { return in.press_alt_key('F'); },
         [](const Snapshot&, UserInput& in) { return in.press_key(VK_UP); },  // round to Exit
         [](const Snapshot&, UserInput& in) { return in.press_key(VK_RETURN); },
     });
-    int items = -1, file_items = -1;
+    int items = -1, file_items = -1, numbered_items = -1;
     UINT separator = 0;
     char help[16] = {};
     run_program_file("C:\\MENUPROG.EXE", [&] {
@@ -500,11 +503,20 @@ TEST_F(MenuBar, AClassMenuComesFromTheProgramsResources) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        // A class may name its menu by number.
+        wc.lpszMenuName = MAKEINTRESOURCE(7);
+        wc.lpszClassName = "Numbered";
+        ASSERT_TRUE(RegisterClass(&wc));
+        HWND numbered = CreateWindow("Numbered", "Numbered", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0,
+                                     GetCurrentTask(), nullptr);
+        numbered_items = GetMenuItemCount(GetMenu(numbered));
+        DestroyWindow(numbered);
     });
     EXPECT_EQ(items, 2);
     EXPECT_EQ(file_items, 3);
     EXPECT_EQ(separator & MF_SEPARATOR, UINT(MF_SEPARATOR));
     EXPECT_STREQ(help, "&Help");
+    EXPECT_EQ(numbered_items, 2);
     EXPECT_EQ(log.commands, std::vector<int>{ID_EXIT});
 }
 

@@ -14,9 +14,11 @@ namespace win16::user {
 namespace {
 
 constexpr UINT kDefaultTime = 500;  // Windows' own, when WIN.INI says nothing
-constexpr int kRectangle = 4;       // SM_CXDOUBLECLK, SM_CYDOUBLECLK
 
-bool near(POINT a, POINT b) { return std::abs(a.x - b.x) <= kRectangle / 2 && std::abs(a.y - b.y) <= kRectangle / 2; }
+bool near(POINT a, POINT b) {
+    return std::abs(a.x - b.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(a.y - b.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
 
 }  // namespace
 

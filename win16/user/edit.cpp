@@ -60,11 +60,12 @@ RECT text_area(HWND hwnd) {
 
 // Lines as they show: broken at the line breaks and between words at the
 // right edge.
-int line_count(const Window& w) {
+std::vector<look::EditLine> shown_lines(const Window& w) {
     RECT area = text_area(w.hwnd);
-    auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
-    return std::max<int>(1, int(lines.size()));
+    return look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
 }
+
+int line_count(const Window& w) { return std::max<int>(1, int(shown_lines(w).size())); }
 
 int visible_lines(const Window& w) {
     RECT area = text_area(w.hwnd);
@@ -127,16 +128,14 @@ void scroll_to_line(HWND hwnd, EditData& d, const Window& w, int line) {
 void scroll_lines(HWND hwnd, EditData& d, const Window& w, int delta) { scroll_to_line(hwnd, d, w, d.scroll + delta); }
 
 // The line the caret is on, among the lines as they show.
-int caret_line(const Window& w, const EditData& d) {
-    RECT area = text_area(w.hwnd);
-    auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
+int caret_line(const std::vector<look::EditLine>& lines, const EditData& d) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (d.sel_end <= lines[i].end) return int(i);
     return std::max(0, int(lines.size()) - 1);
 }
 
 void keep_caret_line_visible(HWND hwnd, EditData& d, const Window& w) {
-    int line = caret_line(w, d);
+    int line = caret_line(shown_lines(w), d);
     if (line < d.scroll) scroll_to_line(hwnd, d, w, line);
     else if (line >= d.scroll + visible_lines(w)) scroll_to_line(hwnd, d, w, line - visible_lines(w) + 1);
 }
@@ -170,9 +169,8 @@ void key_down(HWND hwnd, Window& w, EditData& d, UINT vk) {
             return;
         }
         if (vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_END) {
-            RECT area = text_area(hwnd);
-            auto lines = look::edit_lines(w.font, w.text.c_str(), area.right - area.left, true);
-            int at = caret_line(w, d);
+            const auto lines = shown_lines(w);
+            int at = caret_line(lines, d);
             const look::EditLine& here = lines[size_t(at)];
             if (vk == VK_HOME) return move_caret(here.start);
             if (vk == VK_END) return move_caret(here.end);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "user/double_click.h"
+#include "user/iconic.h"
 #include "user/nonclient.h"
 #include "user/scrollbars.h"
 #include "user/window_manager.h"
@@ -67,7 +68,7 @@ bool has_menu_bar(const Window& w) { return !w.parent && w.menu && menu(w.menu);
 
 RECT caption_rect(const Window& w) { return layout_of(w).caption; }
 // An icon's system menu opens on the whole icon.
-RECT system_box_rect(const Window& w) { return (w.style & WS_MINIMIZE) && w.parent ? w.rect : layout_of(w).system_menu; }
+RECT system_box_rect(const Window& w) { return is_child_icon(w) ? w.rect : layout_of(w).system_menu; }
 
 RECT menu_bar_rect(const Window& w) {
     if (!has_menu_bar(w)) return RECT{0, 0, 0, 0};
@@ -78,7 +79,7 @@ RECT menu_bar_rect(const Window& w) {
 
 LRESULT default_hit_test(const Window& w, POINT p) {
     if (!inside(w.rect, p)) return HTNOWHERE;
-    if (w.parent && (w.style & WS_MINIMIZE)) return HTCAPTION;  // an icon is moved by any part of it
+    if (is_child_icon(w)) return HTCAPTION;  // an icon is moved by any part of it
     if (inside(client_rect_screen(w), p)) return HTCLIENT;
     look::FrameStyle style = frame_style_of_window(w);
     if (style.caption) {

@@ -7,6 +7,9 @@
 
 namespace win16::user {
 
+// A child window minimized: it is its icon.
+inline bool is_child_icon(const Window& w) { return w.parent && (w.style & WS_MINIMIZE); }
+
 // ShowWindow's part for a child window: a command that minimizes it
 // (SW_MINIMIZE, SW_SHOWMINIMIZED, SW_SHOWMINNOACTIVE) makes it its icon, one
 // that shows it otherwise (SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNOACTIVATE,

@@ -17,8 +17,6 @@ std::string describe_window(HWND hwnd) {
 
 namespace {
 
-std::string describe(HWND hwnd) { return describe_window(hwnd); }
-
 // The keys of a key pressed with Shift or Ctrl held. F10, like a key with
 // Alt, is a key of the system: WM_SYSKEYDOWN and WM_SYSKEYUP.
 void keys(HWND target, uint8_t vk, bool shift, bool ctrl = false) {
@@ -73,7 +71,7 @@ bool InputActions::click(HWND control) {
     state().cursor = POINT{INT16((c.left + c.right) / 2), INT16((c.top + c.bottom) / 2)};
     post_input(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
     post_input(control, WM_LBUTTONUP, 0, at);
-    kernel::notify(EventKind::input, "click " + describe(control));
+    kernel::notify(EventKind::input, "click " + describe_window(control));
     return true;
 }
 
@@ -128,7 +126,7 @@ bool InputActions::mouse(MouseAction action, int x, int y) {
         post_input(s.capture, message, buttons(), MAKELPARAM(WORD(INT16(x - client.left)), WORD(INT16(y - client.top))));
         if (action != MouseAction::move)
             kernel::notify(EventKind::input, mouse_words(message) + " at " + std::to_string(x) + "," +
-                                                 std::to_string(y) + " on " + describe(s.capture));
+                                                 std::to_string(y) + " on " + describe_window(s.capture));
         return true;
     }
     // Otherwise the top-level window under it has it; its program finds
@@ -160,7 +158,7 @@ bool InputActions::type_text(HWND edit, const std::string& text) {
     keys(edit, VK_END, true);
     keys(edit, VK_DELETE, false);
     for (char ch : text) post_input(edit, WM_CHAR, WPARAM((unsigned char)ch), 1);
-    kernel::notify(EventKind::input, "type \"" + text + "\" into " + describe(edit));
+    kernel::notify(EventKind::input, "type \"" + text + "\" into " + describe_window(edit));
     return true;
 }
 
@@ -168,7 +166,7 @@ bool InputActions::close(HWND hwnd) {
     HWND top = top_level_of(hwnd);
     if (!accepts_input(top)) return false;
     post_input(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-    kernel::notify(EventKind::input, "close " + describe(top));
+    kernel::notify(EventKind::input, "close " + describe_window(top));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // scroll bar works it, on a child's minimize box minimizes it (an icon is
 // moved, or its system menu opened, by a press anywhere on it); Alt, F10 and
 // Alt with a letter or Space go to the menus, Alt+F4 closes.
+#include "user/iconic.h"
 #include "user/menus.h"
 #include "user/nonclient.h"
 #include "user/window_manager.h"
@@ -25,7 +26,7 @@ void system_command(HWND hwnd, WPARAM wparam, LPARAM lparam) {
     switch (command) {
     case SC_MOVE: {
         // An icon pressed and let go where it was opens its system menu.
-        const bool icon = w->parent && (w->style & WS_MINIMIZE);
+        const bool icon = is_child_icon(*w);
         if (!move_window_loop(hwnd, area == HTCAPTION, point_of(lparam)) && icon && area == HTCAPTION && IsWindow(hwnd))
             track_menu_by_mouse(hwnd, true, point_of(lparam));
         break;
@@ -35,7 +36,7 @@ void system_command(HWND hwnd, WPARAM wparam, LPARAM lparam) {
         if (w->parent && (w->style & WS_MINIMIZEBOX)) ShowWindow(hwnd, SW_MINIMIZE);
         break;
     case SC_RESTORE:
-        if (w->parent && (w->style & WS_MINIMIZE)) ShowWindow(hwnd, SW_RESTORE);
+        if (is_child_icon(*w)) ShowWindow(hwnd, SW_RESTORE);
         break;
     case SC_VSCROLL: track_scroll_bar(hwnd, SB_VERT, point_of(lparam)); break;
     case SC_HSCROLL: track_scroll_bar(hwnd, SB_HORZ, point_of(lparam)); break;

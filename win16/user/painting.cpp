@@ -190,7 +190,7 @@ void paint_frame(HWND hwnd) {
     Window* w = window(hwnd);
     if (!w || !visible_chain(*w)) return;
     w->needs_frame = false;
-    if (w->parent && (w->style & WS_MINIMIZE)) {
+    if (is_child_icon(*w)) {
         paint_iconic_window(hwnd);
         return;
     }
@@ -243,7 +243,7 @@ FrameInsets frame_insets(DWORD style, DWORD ex_style) {
 
 FrameInsets window_insets(const Window& w) {
     // A child minimized to its icon has no client area to speak of.
-    if (w.parent && (w.style & WS_MINIMIZE)) return FrameInsets{w.rect.right - w.rect.left, 0, 0, 0};
+    if (is_child_icon(w)) return FrameInsets{w.rect.right - w.rect.left, 0, 0, 0};
     FrameInsets out = frame_insets(w.style, w.ex_style);
     if (has_menu_bar(w)) out.top += look::kMenuBar + 1;  // and the line under it
     return out;

@@ -29,7 +29,7 @@ extern "C" {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* lpwndpl) {
     Window* w = window(hwnd);
     if (!w || !lpwndpl) return FALSE;
-    const bool iconic = w->parent && (w->style & WS_MINIMIZE);
+    const bool iconic = is_child_icon(*w);
     lpwndpl->length = sizeof(WINDOWPLACEMENT);
     lpwndpl->flags = 0;
     lpwndpl->showCmd = iconic ? SW_SHOWMINIMIZED : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -52,7 +52,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* lpwndpl) {
         else
             w->icon_position = at;
     }
-    if ((w = window(hwnd)) && w->parent && (w->style & WS_MINIMIZE))
+    if ((w = window(hwnd)) && is_child_icon(*w))
         w->normal_rect = r;
     else
         SetWindowPos(hwnd, 0, r.left, r.top, INT16(r.right - r.left), INT16(r.bottom - r.top),

@@ -1,7 +1,6 @@
 // Windows: creation and destruction, the tree, Z-order, geometry, text,
 // window words, visibility, enabling, activation and focus.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "gdi/look.h"
@@ -213,11 +212,8 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     }
     if (!child) {
         // A top-level window's menu bar: the one given, else its class's.
-        if (!hmenu && !cls->menu_name.empty()) {
-            const std::string& name = cls->menu_name;
-            hmenu = name[0] == '#' ? LoadMenu(cls->instance ? cls->instance : hinst, MAKEINTRESOURCE(std::atoi(name.c_str() + 1)))
-                                   : LoadMenu(cls->instance ? cls->instance : hinst, name.c_str());
-        }
+        // (A name kept as "#123" is read as the number by FindResource.)
+        if (!hmenu && !cls->menu_name.empty()) hmenu = LoadMenu(cls->instance ? cls->instance : hinst, cls->menu_name.c_str());
         w->menu = IsMenu(hmenu) ? hmenu : 0;
     }
 
