@@ -72,7 +72,8 @@ win16::Result<win16::fat12::Volume> image_volume(const fs::path& image_path) {
 // no such file or it cannot be read.
 std::optional<std::string> file_in_volume(const win16::fat12::Volume& volume, const std::string& name, size_t most) {
     auto found = volume.lookup(name);
-    if (!found || found->outcome != win16::fat12::Lookup::Outcome::found || found->entry.is_directory()) return std::nullopt;
+    if (!found || found->outcome != win16::fat12::Lookup::Outcome::found || found->entry.is_directory())
+        return std::nullopt;
     auto file = volume.open_file(found->entry);
     if (!file) return std::nullopt;
     std::string text(std::min<size_t>(most, file->size()), '\0');
@@ -146,9 +147,10 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
             auto volume = image_volume(image);
             if (!volume) return volume.error();
             if (disk == 1 && !holds_file(*volume, "SETUP.EXE"))
-                return win16::make_error(dir + ": not a distribution of the images layout (DISK1.IMG holds no SETUP.EXE)");
-            media.disks.push_back(
-                {image.string(), label_of_marker(file_in_volume(*volume, marker, kMarkerBytes).value_or(""), disk), true});
+                return win16::make_error(dir +
+                                         ": not a distribution of the images layout (DISK1.IMG holds no SETUP.EXE)");
+            const std::string label = label_of_marker(file_in_volume(*volume, marker, kMarkerBytes).value_or(""), disk);
+            media.disks.push_back({image.string(), label, true});
         }
         if (media.disks.size() > 98) return win16::make_error(dir + ": more disks than drive A: can hold");
         if (fs::path qfm = root / "QFM.IMG"; is_file(qfm)) {

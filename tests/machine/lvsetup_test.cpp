@@ -157,7 +157,7 @@ TEST_F(Lvsetup, ImagesThatAreNoDistributionsDisksAreNamed) {
         size_t bytes;
         std::string told;
     } cases[] = {{"DISK1.IMG", "DISK1.IMG", 100000, "DISK1.IMG: no diskette image"},
-                 {"DISK1.IMG", "DISK2.IMG", 1474560, "not a distribution of the images layout (DISK1.IMG holds no SETUP.EXE)"},
+                 {"DISK1.IMG", "DISK2.IMG", 1474560, "images layout (DISK1.IMG holds no SETUP.EXE)"},
                  {"QFM.IMG", "QFM.IMG", 5, "QFM.IMG: no diskette image"}};
     for (const auto& c : cases) {
         const fs::path media = path("media");
@@ -166,8 +166,8 @@ TEST_F(Lvsetup, ImagesThatAreNoDistributionsDisksAreNamed) {
         for (const auto& disk : fs::directory_iterator(sample))
             if (disk.path().filename() != c.image) fs::copy_file(disk.path(), media / disk.path().filename());
         cut(sample / c.from, media / c.image, c.bytes);
-        EXPECT_EQ(run("install --machine " + path("pc") + " --media " + media.string() + " --unattended --name Ada >/dev/null"), 2)
-            << c.image << ": " << said;
+        const std::string args = "--media " + media.string() + " --unattended --name Ada >/dev/null";
+        EXPECT_EQ(run("install --machine " + path("pc") + " " + args), 2) << c.image << ": " << said;
         EXPECT_NE(said.find(c.told), std::string::npos) << said;
         EXPECT_FALSE(fs::exists(path("pc"))) << c.image;
     }
