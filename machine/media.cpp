@@ -3,6 +3,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,23 +54,37 @@ std::string marker_text(const fs::path& disk_dir, const std::string& name) {
     return text;
 }
 
-// A file of a diskette image: its first `most` bytes.
-std::string file_in_image(const fs::path& image_path, const std::string& name, size_t most) {
-    int fd = ::open(image_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "";
+// A diskette image opened as the machine opens the disk in its drive; an
+// image whose file system cannot be read at all is one the machine could
+// read nothing from.
+win16::Result<win16::fat12::Volume> image_volume(const fs::path& image_path) {
+    int fd = ::open(image_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return win16::make_error(image_path.string() + ": cannot be opened (" + std::strerror(errno) + ")");
     auto source = win16::fat12::image_of_file(fd);
     ::close(fd);
-    if (!source) return "";
+    if (!source) return win16::make_error(image_path.string() + ": " + source.error().message);
     auto volume = win16::fat12::Volume::open(*source);
-    if (!volume) return "";
-    auto found = volume->lookup(name);
-    if (!found || found->outcome != win16::fat12::Lookup::Outcome::found || found->entry.is_directory()) return "";
-    auto file = volume->open_file(found->entry);
-    if (!file) return "";
+    if (!volume) return win16::make_error(image_path.string() + ": no diskette image (" + volume.error().message + ")");
+    return volume;
+}
+
+// A file of a diskette image: its first `most` bytes; nullopt when there is
+// no such file or it cannot be read.
+std::optional<std::string> file_in_volume(const win16::fat12::Volume& volume, const std::string& name, size_t most) {
+    auto found = volume.lookup(name);
+    if (!found || found->outcome != win16::fat12::Lookup::Outcome::found || found->entry.is_directory())
+        return std::nullopt;
+    auto file = volume.open_file(found->entry);
+    if (!file) return std::nullopt;
     std::string text(std::min<size_t>(most, file->size()), '\0');
     auto got = file->read(0, std::span(reinterpret_cast<uint8_t*>(text.data()), text.size()));
-    text.resize(got ? *got : 0);
+    if (!got) return std::nullopt;
+    text.resize(*got);
     return text;
+}
+
+bool holds_file(const win16::fat12::Volume& volume, const std::string& name) {
+    return file_in_volume(volume, name, 0).has_value();
 }
 
 // The label on a disk's sticker: the marker's second line.
@@ -121,13 +138,25 @@ win16::Result<Media> read_media(const std::string& dir, const MediaLayout* force
     const bool fits = media.layout == MediaLayout::flat ? flat : media.layout == MediaLayout::images ? images : disks;
     if (!fits) return win16::make_error(dir + ": not a distribution of the " + media_layout_name(media.layout) + " layout");
     if (media.layout == MediaLayout::images) {
+        // Each image is opened here, as drive A: will open it: one it could
+        // read nothing from is told now, by its name, not as a setup
+        // program that does not start or a disk prompt that never ends.
         for (int disk = 1; is_file(root / ("DISK" + std::to_string(disk) + ".IMG")); ++disk) {
-            fs::path image = root / ("DISK" + std::to_string(disk) + ".IMG");
-            media.disks.push_back(
-                {image.string(), label_of_marker(file_in_image(image, "DISK" + std::to_string(disk), kMarkerBytes), disk), true});
+            const std::string marker = "DISK" + std::to_string(disk);
+            fs::path image = root / (marker + ".IMG");
+            auto volume = image_volume(image);
+            if (!volume) return volume.error();
+            if (disk == 1 && !holds_file(*volume, "SETUP.EXE"))
+                return win16::make_error(dir +
+                                         ": not a distribution of the images layout (DISK1.IMG holds no SETUP.EXE)");
+            const std::string label = label_of_marker(file_in_volume(*volume, marker, kMarkerBytes).value_or(""), disk);
+            media.disks.push_back({image.string(), label, true});
         }
         if (media.disks.size() > 98) return win16::make_error(dir + ": more disks than drive A: can hold");
-        if (is_file(root / "QFM.IMG")) media.disks.push_back({(root / "QFM.IMG").string(), kFontManagerDiskLabel, true});
+        if (fs::path qfm = root / "QFM.IMG"; is_file(qfm)) {
+            if (auto volume = image_volume(qfm); !volume) return volume.error();
+            media.disks.push_back({qfm.string(), kFontManagerDiskLabel, true});
+        }
         return media;
     }
     if (media.layout != MediaLayout::floppy) return media;
@@ -171,7 +200,10 @@ win16::Result<std::string> mount_media(win16::MachineSpec& spec, const Media& me
 
 std::string install_script_text(const Media& media) {
     const fs::path root = media.root;
-    if (media.layout == MediaLayout::images) return file_in_image(root / "DISK1.IMG", "KLUNPACK.INI", 16u << 20);
+    if (media.layout == MediaLayout::images) {
+        auto volume = image_volume(root / "DISK1.IMG");
+        return volume ? file_in_volume(*volume, "KLUNPACK.INI", 16u << 20).value_or("") : "";
+    }
     auto text = win16::text::read_text_file((media.layout == MediaLayout::flat ? root : root / "DISK1") / "KLUNPACK.INI");
     return text ? *text : "";
 }

@@ -28,8 +28,8 @@ inline constexpr const char* kFontManagerDiskLabel = "QFM Font Manager Disk";
 // layout everything in one directory; the images layout the diskette images
 // DISK1.IMG, DISK2.IMG, ... and QFM.IMG), and the labels of its floppies (the
 // second line of each disk's marker file, as printed on its sticker; read
-// from inside an image).
-// `forced` names the layout instead of guessing it.
+// from inside an image). An image drive A: could read nothing from is an
+// error, by its name. `forced` names the layout instead of guessing it.
 win16::Result<Media> read_media(const std::string& dir, const MediaLayout* forced = nullptr);
 
 // Puts the media into the machine: the floppies (directories or images)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "text/profile_text.h"
-#include "text/read_text_file.h"
 
 namespace machine {
 namespace {
@@ -26,11 +25,6 @@ constexpr const char* kSections[] = {"", "InstallPgm", "ViewerPgm", "Qfm", "Prin
 
 bool ProgressPlan::empty() const {
     return std::all_of(std::begin(group_bytes), std::end(group_bytes), [](uint64_t b) { return b == 0; });
-}
-
-ProgressPlan read_progress_plan(const std::string& host_path) {
-    auto text = win16::text::read_text_file(host_path);
-    return text ? progress_plan_of(*text) : ProgressPlan{};
 }
 
 ProgressPlan progress_plan_of(const std::string& script_text) {

@@ -24,9 +24,6 @@ struct ProgressPlan {
     uint64_t group_bytes[8] = {};
     bool empty() const;
 };
-// The plan of the install script at `host_path`; an empty one when it
-// cannot be read.
-ProgressPlan read_progress_plan(const std::string& host_path);
 // The plan of an install script's text.
 ProgressPlan progress_plan_of(const std::string& script_text);
 

@@ -281,15 +281,25 @@ win16::Result<void> GroupStore::create_group(const std::string& name, const std:
     return {};
 }
 
-win16::Result<void> GroupStore::add_item(GroupItem item) {
-    if (!active_) return win16::make_error("no group to add the item to");
-    Group& group = groups_[*active_];
-    group.data.items.push_back(std::move(item));
+win16::Result<void> GroupStore::change(Group& group, const std::function<void(GroupFile&)>& edit) {
+    const GroupFile before = group.data;
+    edit(group.data);
     if (auto saved = save(group); !saved) {
-        group.data.items.pop_back();
+        group.data = before;
         return saved;
     }
     return {};
+}
+
+Group* GroupStore::numbered(int number) {
+    for (Group& g : groups_)
+        if (g.number == number) return &g;
+    return nullptr;
+}
+
+win16::Result<void> GroupStore::add_item(GroupItem item) {
+    if (!active_) return win16::make_error("no group to add the item to");
+    return change(groups_[*active_], [&](GroupFile& g) { g.items.push_back(std::move(item)); });
 }
 
 const Group* GroupStore::by_number(int number) const {
@@ -299,63 +309,43 @@ const Group* GroupStore::by_number(int number) const {
 }
 
 win16::Result<void> GroupStore::add_item_to(int number, GroupItem item) {
-    for (Group& group : groups_) {
-        if (group.number != number) continue;
-        group.data.items.push_back(std::move(item));
-        if (auto saved = save(group); !saved) {
-            group.data.items.pop_back();
-            return saved;
-        }
-        return {};
-    }
-    return win16::make_error("there is no such group");
+    Group* group = numbered(number);
+    if (!group) return win16::make_error("there is no such group");
+    return change(*group, [&](GroupFile& g) { g.items.push_back(std::move(item)); });
 }
 
 win16::Result<void> GroupStore::move_items(int number, const std::vector<POINT>& icons) {
-    for (Group& group : groups_) {
-        if (group.number != number) continue;
-        if (icons.size() != group.data.items.size()) return win16::make_error("not every item has a place");
-        const GroupFile before = group.data;
+    Group* group = numbered(number);
+    if (!group) return win16::make_error("there is no such group");
+    if (icons.size() != group->data.items.size()) return win16::make_error("not every item has a place");
+    return change(*group, [&](GroupFile& g) {
         for (size_t i = 0; i < icons.size(); ++i) {
-            group.data.items[i].x = icons[i].x;
-            group.data.items[i].y = icons[i].y;
+            g.items[i].x = icons[i].x;
+            g.items[i].y = icons[i].y;
         }
-        if (auto saved = save(group); !saved) {
-            group.data = before;
-            return saved;
-        }
-        return {};
-    }
-    return win16::make_error("there is no such group");
+    });
 }
 
 win16::Result<void> GroupStore::place_group(int number, const GroupFile& placement) {
-    for (Group& group : groups_) {
-        if (group.number != number) continue;
-        GroupFile& g = group.data;
-        if (g.show == placement.show && g.left == placement.left && g.top == placement.top &&
-            g.right == placement.right && g.bottom == placement.bottom && g.min_x == placement.min_x &&
-            g.min_y == placement.min_y)
-            return {};  // as its file has it already
-        const GroupFile before = g;
+    Group* group = numbered(number);
+    if (!group) return win16::make_error("there is no such group");
+    const GroupFile& now = group->data;
+    if (now.show == placement.show && now.left == placement.left && now.top == placement.top &&
+        now.right == placement.right && now.bottom == placement.bottom && now.min_x == placement.min_x &&
+        now.min_y == placement.min_y)
+        return {};  // as its file has it already
+    return change(*group, [&](GroupFile& g) {
         g.show = placement.show;
         g.left = placement.left, g.top = placement.top, g.right = placement.right, g.bottom = placement.bottom;
         g.min_x = placement.min_x, g.min_y = placement.min_y;
-        if (auto saved = save(group); !saved) {
-            g = before;
-            return saved;
-        }
-        return {};
-    }
-    return win16::make_error("there is no such group");
+    });
 }
 
 win16::Result<void> GroupStore::show_group(const std::string& name, uint16_t show) {
     auto i = find(name);
     if (!i) return win16::make_error("there is no group " + name);
     active_ = i;
-    groups_[*i].data.show = show;
-    return save(groups_[*i]);
+    return change(groups_[*i], [&](GroupFile& g) { g.show = show; });
 }
 
 win16::Result<void> GroupStore::delete_group(const std::string& name) {

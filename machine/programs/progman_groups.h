@@ -4,6 +4,7 @@
 // Manager's task, on the Win16 API.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ private:
     std::string new_file_name(const std::string& name) const;
     int free_number() const;
     win16::Result<void> save(const Group& group) const;
+    // Edits a group and writes its file; a group whose file cannot be
+    // written stays as its file has it.
+    win16::Result<void> change(Group& group, const std::function<void(GroupFile&)>& edit);
+    Group* numbered(int number);
 
     std::vector<Group> groups_;
     std::optional<size_t> active_;

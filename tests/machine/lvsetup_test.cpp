@@ -139,3 +139,36 @@ TEST_F(Lvsetup, MachineShowSaysWhereADriveReallyIs) {
 }
 
 }  // namespace
+
+// A diskette image drive A: could read nothing from is named before the
+// machine is made or started, as is a first disk without the setup program.
+TEST_F(Lvsetup, ImagesThatAreNoDistributionsDisksAreNamed) {
+    const fs::path sample = tool_.parent_path().parent_path() / "dist" / "images";
+    if (!fs::is_regular_file(sample / "DISK1.IMG")) GTEST_SKIP() << "the sample's images are not built";
+    auto cut = [](const fs::path& from, const fs::path& to, size_t bytes) {
+        std::ifstream in(from, std::ios::binary);
+        std::string head(bytes, '\0');
+        in.read(head.data(), std::streamsize(bytes));
+        std::ofstream(to, std::ios::binary) << head.substr(0, size_t(in.gcount()));
+    };
+    const struct {
+        const char* image;  // made otherwise than the sample's
+        const char* from;   // the sample's image it is made of
+        size_t bytes;
+        std::string told;
+    } cases[] = {{"DISK1.IMG", "DISK1.IMG", 100000, "DISK1.IMG: no diskette image"},
+                 {"DISK1.IMG", "DISK2.IMG", 1474560, "images layout (DISK1.IMG holds no SETUP.EXE)"},
+                 {"QFM.IMG", "QFM.IMG", 5, "QFM.IMG: no diskette image"}};
+    for (const auto& c : cases) {
+        const fs::path media = path("media");
+        fs::remove_all(media);
+        fs::create_directory(media);
+        for (const auto& disk : fs::directory_iterator(sample))
+            if (disk.path().filename() != c.image) fs::copy_file(disk.path(), media / disk.path().filename());
+        cut(sample / c.from, media / c.image, c.bytes);
+        const std::string args = "--media " + media.string() + " --unattended --name Ada >/dev/null";
+        EXPECT_EQ(run("install --machine " + path("pc") + " " + args), 2) << c.image << ": " << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(path("pc"))) << c.image;
+    }
+}

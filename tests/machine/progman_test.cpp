@@ -2,6 +2,7 @@
 // a client has with it, its groups in their files and in PROGMAN.INI, and
 // whether it leaves when told to.
 #include <windows.h>
+#include <win16/dosrt.h>
 
 #include <cstring>
 #include <string>
@@ -324,6 +325,33 @@ TEST_F(ProgramManager, AfterACrashEachGroupFileIsListedOnceAndWhole) {
     EXPECT_EQ(titles("GAMES"), (std::vector<std::string>{"SOL", "WINMINE", "CALC"}));
     EXPECT_EQ(titles("MAIN"), std::vector<std::string>{"CLOCK"});
     EXPECT_EQ(titles("ACCESS"), std::vector<std::string>{"WRITE"});
+}
+
+// A change whose group file cannot be written is no change: the group stays
+// as its file has it, and the next change that is written does not carry it.
+TEST_F(ProgramManager, AChangeThatCannotBeWrittenIsNotKept) {
+    ASSERT_TRUE(session_->start_program("PROGMAN", "", SW_SHOWNORMAL, true));
+    std::vector<WORD> statuses;
+    auto result = run_program([&] {
+        Client client;
+        client.server = FindWindow("Progman", nullptr);
+        ASSERT_NE(client.server, 0);
+        client.initiate("PROGMAN", "PROGMAN");
+        statuses.push_back(client.execute("[CreateGroup(Korvo)]").status);
+        // A directory where the group's new text is written first.
+        ASSERT_EQ(_mkdir("C:\\WINDOWS\\KORVO.GR~"), 0);
+        statuses.push_back(client.execute("[ShowGroup(Korvo,7)]").status);
+        statuses.push_back(client.execute("[AddItem(CALC.EXE)]").status);
+        ASSERT_EQ(_rmdir("C:\\WINDOWS\\KORVO.GR~"), 0);
+        statuses.push_back(client.execute("[AddItem(CLOCK.EXE)]").status);
+        client.terminate();
+    });
+    EXPECT_EQ(result.end, win16::Session::End::finished) << result.message;
+    EXPECT_EQ(statuses, (std::vector<WORD>{0x8000, 0, 0, 0x8000}));
+    machine::GroupFile korvo = group_file("C:\\WINDOWS\\KORVO.GRP");
+    EXPECT_NE(korvo.show, 7);
+    ASSERT_EQ(korvo.items.size(), 1u);
+    EXPECT_EQ(korvo.items[0].title, "CLOCK");
 }
 
 }  // namespace

@@ -26,15 +26,23 @@ std::time_t mtime_of(const fs::path& path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_mtime : 0;
 }
 
+// A host file's bytes under its name on the media; nullopt when it cannot
+// be read.
+std::optional<MediaFile> read_host_file(const fs::path& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    MediaFile read{name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                   mtime_of(path)};
+    if (!in && !in.eof()) return std::nullopt;
+    return read;
+}
+
 win16::Result<MediaFile> read_source(const Manifest& manifest, const FileEntry& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file.source, ec))
         return win16::make_error(where(manifest, file.line) + ": source file " + file.source + " not found");
-    std::ifstream in(file.source, std::ios::binary);
-    MediaFile read{file.name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-                   mtime_of(file.source)};
-    if (!in && !in.eof()) return win16::make_error(where(manifest, file.line) + ": cannot read " + file.source);
-    return read;
+    auto read = read_host_file(file.source, file.name);
+    if (!read) return win16::make_error(where(manifest, file.line) + ": cannot read " + file.source);
+    return std::move(*read);
 }
 
 // A file as it lies on its disk, and what the install script says of it.
@@ -75,9 +83,9 @@ win16::Result<std::vector<MediaFile>> read_font_manager(const Manifest& manifest
             return win16::make_error(at + ": " + entry.path().string() + " is not a plain file");
         if (!is_dos_name(name))
             return win16::make_error(at + ": " + entry.path().string() + " has no valid 8.3 name");
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.push_back({name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-                         mtime_of(entry.path())});
+        auto read = read_host_file(entry.path(), name);
+        if (!read) return win16::make_error(at + ": cannot read " + entry.path().string());
+        files.push_back(std::move(*read));
     }
     if (ec) return win16::make_error(at + ": " + manifest.font_manager_dir + ": " + ec.message());
     std::sort(files.begin(), files.end(), [](const MediaFile& a, const MediaFile& b) { return a.name < b.name; });

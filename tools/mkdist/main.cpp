@@ -85,5 +85,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!quiet) print_spans(*distribution, *layout);
-    return std::cout.flush() ? 0 : 1;
+    if (!std::cout.flush()) {
+        std::cerr << "mkdist: the disks' list could not be written to standard output\n";
+        return 1;
+    }
+    return 0;
 }
