@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -196,6 +199,37 @@ TEST(DiskImageByOthers, AnImageCutWhileInTheDriveReadsAsAReadFault) {
     // The data area begins at sector 33: the files' bytes are gone.
     fs::resize_file(disk.image, 33 * 512 + 100);
     EXPECT_EQ(read("A:\\A.DAT"), "<read error>");
+}
+
+// The host without room to lay an image's files out (here, without a
+// descriptor to spare for them): a file that is not there for want of room
+// reads as a damaged disk, never as a file the disk does not hold.
+TEST(DiskImageByOthers, AFileTheHostHadNoRoomForReadsAsAReadFault) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    lvtest::TempMachine machine(HandMadeDisk::with_floppy(made_by_mtools(dir.path())));
+    win16::Session session(machine.machine());
+    win16::SessionBinding bind(session);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    // Room for the image, its duplicate and the tree's root, and no more:
+    // a new descriptor takes the lowest free number.
+    int free_seen = 0, last_free = -1;
+    for (int fd = 0; free_seen < 3; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) ++free_seen, last_free = fd;
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(last_free + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    // The files are laid out as the disk first goes in.
+    diskfree_t df{};
+    const unsigned laid_out = machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_EQ(laid_out, 0u);
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
+    EXPECT_EQ(OpenFile("A:\\SUB\\FRAG.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
 }
 
 // Images that lie: a chain that loops, one that leaves the disk, an absurd

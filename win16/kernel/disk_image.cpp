@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -66,9 +67,17 @@ public:
                     damaged_.insert(path);
                     continue;
                 }
-                if (host::make_child_directory(dir, host_name) != 0) continue;
+                // A name met twice is the first's (as DOS finds the first);
+                // one the host had no room for is damage.
+                if (int err = host::make_child_directory(dir, host_name)) {
+                    if (err != EEXIST) damaged_.insert(path);
+                    continue;
+                }
                 auto child = host::open_child_directory(dir, host_name);
-                if (!child.ok()) continue;
+                if (!child.ok()) {
+                    damaged_.insert(path);
+                    continue;
+                }
                 copy_directory(e, child.value->get(), path, depth + 1);
                 set_dos_flags(dir, host_name, e.attributes);
                 continue;
@@ -81,7 +90,10 @@ private:
     void copy_file(const fat12::DirectoryEntry& e, int dir, const std::string& host_name, const std::string& path) {
         host::FileInfo made_info;
         auto made = host::open_child_file(dir, host_name, true, true, true, true, &made_info);
-        if (!made.ok()) return;
+        if (!made.ok()) {
+            if (made.error != EEXIST) damaged_.insert(path);
+            return;
+        }
         const int fd = made.value->get();
         auto file = volume_.open_file(e);
         bool whole = file.ok();
