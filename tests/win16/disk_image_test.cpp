@@ -143,7 +143,11 @@ struct HandMadeDisk {
     }
     lvtest::TempDir dir;
     const fs::path image = made_by_mtools(dir.path());
-    lvtest::TempMachine machine{with_floppy(image), [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; }};
+    // The image's times are the machine's local time, which is not UTC here.
+    lvtest::TempMachine machine{with_floppy(image), [](win16::MachineSpec& spec) {
+                                    spec.drives[0].inserted = 0;
+                                    spec.utc_offset_minutes = 90;
+                                }};
     win16::Session session{machine.machine()};
     win16::SessionBinding bind{session};
 };
@@ -173,6 +177,19 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
     EXPECT_EQ(read("A:\\B.DAT"), std::string(2000, 'b'));
     EXPECT_EQ(read("a:\\sub\\frag.dat"), std::string(9000, 'f'));
     EXPECT_EQ(read("A:\\GAP.DAT"), "<error 2>");  // deleted
+    // Its date and time are its entry's in the root directory (sector 19 on).
+    const std::string bytes = slurp(disk.image);
+    const size_t entry = bytes.find("A       DAT", 19 * 512);
+    ASSERT_NE(entry, std::string::npos);
+    auto word_at = [&](size_t at) { return unsigned(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    OFSTRUCT of;
+    HFILE a = OpenFile("A:\\A.DAT", &of, OF_READ);
+    ASSERT_NE(a, HFILE_ERROR);
+    UINT date = 0, time = 0;
+    ASSERT_EQ(_dos_getftime(a, &date, &time), 0u);
+    _lclose(a);
+    EXPECT_EQ(date, UINT(word_at(entry + 0x18)));
+    EXPECT_EQ(time, UINT(word_at(entry + 0x16)));
     // The long name's short name, as mtools made it, is what DOS sees.
     struct find_t found;
     std::vector<std::string> names;
@@ -184,7 +201,6 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
     ASSERT_EQ(_dos_findfirst("A:\\*.*", _A_VOLID, &found), 0u);
     EXPECT_STREQ(found.name, "HANDMADE");
     // Read-only: a write is told as DOS tells one on a protected disk.
-    OFSTRUCT of;
     EXPECT_EQ(OpenFile("A:\\NEW.TXT", &of, OF_CREATE), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, ERROR_WRITE_PROTECT);
 }

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "fat12/volume.h"
 #include "host/host_fs.h"
 #include "kernel/dos_names.h"
+#include "kernel/dos_time.h"
 
 namespace win16::kernel {
 namespace {
@@ -25,16 +25,7 @@ constexpr int kMostDepth = 32;
 // A DOS date and time of the machine's local time, as seconds since the
 // epoch, UTC.
 int64_t utc_of(uint16_t date, uint16_t time, int utc_offset_minutes) {
-    std::tm tm{};
-    tm.tm_year = 80 + (date >> 9);
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
-    if (tm.tm_mon < 0) tm.tm_mon = 0;
-    if (tm.tm_mday < 1) tm.tm_mday = 1;
-    return int64_t(timegm(&tm)) - int64_t(utc_offset_minutes) * 60;
+    return local_seconds_of_dos_time({date, time}) - int64_t(utc_offset_minutes) * 60;
 }
 
 class Copier {
