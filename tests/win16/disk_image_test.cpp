@@ -217,6 +217,23 @@ TEST(DiskImageByOthers, AnImageCutWhileInTheDriveReadsAsAReadFault) {
     EXPECT_EQ(read("A:\\A.DAT"), "<read error>");
 }
 
+// Runs `f` with room for only `spare` more descriptors: a new descriptor
+// takes the lowest free number. The limit is put back before it returns.
+template <class F>
+auto with_descriptors_to_spare(int spare, F&& f) {
+    rlimit before{};
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    int free_seen = 0, last_free = -1;
+    for (int fd = 0; free_seen < spare; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) ++free_seen, last_free = fd;
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(last_free + 1);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto result = f();
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    return result;
+}
+
 // The host without room to lay an image's files out (here, without a
 // descriptor to spare for them): a file that is not there for want of room
 // reads as a damaged disk, never as a file the disk does not hold.
@@ -226,26 +243,40 @@ TEST(DiskImageByOthers, AFileTheHostHadNoRoomForReadsAsAReadFault) {
     lvtest::TempMachine machine(HandMadeDisk::with_floppy(made_by_mtools(dir.path())));
     win16::Session session(machine.machine());
     win16::SessionBinding bind(session);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
-    // Room for the image, its duplicate and the tree's root, and no more:
-    // a new descriptor takes the lowest free number.
-    int free_seen = 0, last_free = -1;
-    for (int fd = 0; free_seen < 3; ++fd)
-        if (fcntl(fd, F_GETFD) < 0) ++free_seen, last_free = fd;
-    rlimit tight = before;
-    tight.rlim_cur = rlim_t(last_free + 1);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    // Room for the image, its duplicate and the tree's root, and no more.
     // The files are laid out as the disk first goes in.
-    diskfree_t df{};
-    const unsigned laid_out = machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    const unsigned laid_out = with_descriptors_to_spare(3, [&] {
+        diskfree_t df{};
+        return machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
+    });
     ASSERT_EQ(laid_out, 0u);
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
     EXPECT_EQ(OpenFile("A:\\SUB\\FRAG.DAT", &of, OF_READ), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
+}
+
+// No room at all for the tree of an image's files: the drive reads as one
+// with no disk in it, and the disk put in again is read afresh.
+TEST(DiskImageByOthers, AnImageTheHostHadNoRoomForIsNoDiskUntilPutInAgain) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    lvtest::TempMachine machine(HandMadeDisk::with_floppy(made_by_mtools(dir.path())));
+    win16::Session session(machine.machine());
+    win16::SessionBinding bind(session);
+    // Room for the image and its duplicate, none for the tree's root.
+    const unsigned laid_out = with_descriptors_to_spare(2, [&] {
+        diskfree_t df{};
+        return machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 0u;
+    });
+    EXPECT_EQ(laid_out, unsigned(ERROR_NOT_READY));
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_NOT_READY);
+    ASSERT_TRUE(machine.machine().insert_disk('A', -1));
+    ASSERT_TRUE(machine.machine().insert_disk('A', 0));
+    EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a'));
 }
 
 // Images that lie: a chain that loops, one that leaves the disk, an absurd
