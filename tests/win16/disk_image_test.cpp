@@ -133,21 +133,23 @@ fs::path made_by_mtools(const fs::path& dir) {
     return image;
 }
 
-// A machine with the image made_by_mtools() makes in drive A:, its session
-// bound to the test's thread.
+// A machine with the image made_by_mtools() makes for drive A: (in it, or
+// with the drive empty for -1), its session bound to the test's thread.
 struct HandMadeDisk {
     static machine::NewMachineOptions with_floppy(const fs::path& image) {
         machine::NewMachineOptions o;
         o.floppies = {image.string()};
         return o;
     }
+    // The image's times are the machine's local time, which is not UTC here.
+    explicit HandMadeDisk(int inserted = 0)
+        : machine{with_floppy(image), [inserted](win16::MachineSpec& spec) {
+                      spec.drives[0].inserted = inserted;
+                      spec.utc_offset_minutes = 90;
+                  }} {}
     lvtest::TempDir dir;
     const fs::path image = made_by_mtools(dir.path());
-    // The image's times are the machine's local time, which is not UTC here.
-    lvtest::TempMachine machine{with_floppy(image), [](win16::MachineSpec& spec) {
-                                    spec.drives[0].inserted = 0;
-                                    spec.utc_offset_minutes = 90;
-                                }};
+    lvtest::TempMachine machine;
     win16::Session session{machine.machine()};
     win16::SessionBinding bind{session};
 };
@@ -239,15 +241,12 @@ auto with_descriptors_to_spare(int spare, F&& f) {
 // reads as a damaged disk, never as a file the disk does not hold.
 TEST(DiskImageByOthers, AFileTheHostHadNoRoomForReadsAsAReadFault) {
     if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
-    lvtest::TempDir dir;
-    lvtest::TempMachine machine(HandMadeDisk::with_floppy(made_by_mtools(dir.path())));
-    win16::Session session(machine.machine());
-    win16::SessionBinding bind(session);
+    HandMadeDisk disk(-1);
     // Room for the image, its duplicate and the tree's root, and no more.
     // The files are laid out as the disk first goes in.
     const unsigned laid_out = with_descriptors_to_spare(3, [&] {
         diskfree_t df{};
-        return machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
+        return disk.machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
     });
     ASSERT_EQ(laid_out, 0u);
     OFSTRUCT of;
@@ -261,21 +260,18 @@ TEST(DiskImageByOthers, AFileTheHostHadNoRoomForReadsAsAReadFault) {
 // with no disk in it, and the disk put in again is read afresh.
 TEST(DiskImageByOthers, AnImageTheHostHadNoRoomForIsNoDiskUntilPutInAgain) {
     if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
-    lvtest::TempDir dir;
-    lvtest::TempMachine machine(HandMadeDisk::with_floppy(made_by_mtools(dir.path())));
-    win16::Session session(machine.machine());
-    win16::SessionBinding bind(session);
+    HandMadeDisk disk(-1);
     // Room for the image and its duplicate, none for the tree's root.
     const unsigned laid_out = with_descriptors_to_spare(2, [&] {
         diskfree_t df{};
-        return machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 0u;
+        return disk.machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 0u;
     });
     EXPECT_EQ(laid_out, unsigned(ERROR_NOT_READY));
     OFSTRUCT of;
     EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, ERROR_NOT_READY);
-    ASSERT_TRUE(machine.machine().insert_disk('A', -1));
-    ASSERT_TRUE(machine.machine().insert_disk('A', 0));
+    ASSERT_TRUE(disk.machine.machine().insert_disk('A', -1));
+    ASSERT_TRUE(disk.machine.machine().insert_disk('A', 0));
     EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a'));
 }
 
