@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -130,17 +133,23 @@ fs::path made_by_mtools(const fs::path& dir) {
     return image;
 }
 
-// A machine with the image made_by_mtools() makes in drive A:, its session
-// bound to the test's thread.
+// A machine with the image made_by_mtools() makes for drive A: (in it, or
+// with the drive empty for -1), its session bound to the test's thread.
 struct HandMadeDisk {
     static machine::NewMachineOptions with_floppy(const fs::path& image) {
         machine::NewMachineOptions o;
         o.floppies = {image.string()};
         return o;
     }
+    // The image's times are the machine's local time, which is not UTC here.
+    explicit HandMadeDisk(int inserted = 0)
+        : machine{with_floppy(image), [inserted](win16::MachineSpec& spec) {
+                      spec.drives[0].inserted = inserted;
+                      spec.utc_offset_minutes = 90;
+                  }} {}
     lvtest::TempDir dir;
     const fs::path image = made_by_mtools(dir.path());
-    lvtest::TempMachine machine{with_floppy(image), [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; }};
+    lvtest::TempMachine machine;
     win16::Session session{machine.machine()};
     win16::SessionBinding bind{session};
 };
@@ -170,6 +179,19 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
     EXPECT_EQ(read("A:\\B.DAT"), std::string(2000, 'b'));
     EXPECT_EQ(read("a:\\sub\\frag.dat"), std::string(9000, 'f'));
     EXPECT_EQ(read("A:\\GAP.DAT"), "<error 2>");  // deleted
+    // Its date and time are its entry's in the root directory (sector 19 on).
+    const std::string bytes = slurp(disk.image);
+    const size_t entry = bytes.find("A       DAT", 19 * 512);
+    ASSERT_NE(entry, std::string::npos);
+    auto word_at = [&](size_t at) { return unsigned(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+    OFSTRUCT of;
+    HFILE a = OpenFile("A:\\A.DAT", &of, OF_READ);
+    ASSERT_NE(a, HFILE_ERROR);
+    UINT date = 0, time = 0;
+    ASSERT_EQ(_dos_getftime(a, &date, &time), 0u);
+    _lclose(a);
+    EXPECT_EQ(date, UINT(word_at(entry + 0x18)));
+    EXPECT_EQ(time, UINT(word_at(entry + 0x16)));
     // The long name's short name, as mtools made it, is what DOS sees.
     struct find_t found;
     std::vector<std::string> names;
@@ -181,7 +203,6 @@ TEST(DiskImageByOthers, AnImageMtoolsMadeReadsWithItsNamesAndBytes) {
     ASSERT_EQ(_dos_findfirst("A:\\*.*", _A_VOLID, &found), 0u);
     EXPECT_STREQ(found.name, "HANDMADE");
     // Read-only: a write is told as DOS tells one on a protected disk.
-    OFSTRUCT of;
     EXPECT_EQ(OpenFile("A:\\NEW.TXT", &of, OF_CREATE), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, ERROR_WRITE_PROTECT);
 }
@@ -196,6 +217,62 @@ TEST(DiskImageByOthers, AnImageCutWhileInTheDriveReadsAsAReadFault) {
     // The data area begins at sector 33: the files' bytes are gone.
     fs::resize_file(disk.image, 33 * 512 + 100);
     EXPECT_EQ(read("A:\\A.DAT"), "<read error>");
+}
+
+// Runs `f` with room for only `spare` more descriptors: a new descriptor
+// takes the lowest free number. The limit is put back before it returns.
+template <class F>
+auto with_descriptors_to_spare(int spare, F&& f) {
+    rlimit before{};
+    EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    int free_seen = 0, last_free = -1;
+    for (int fd = 0; free_seen < spare; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) ++free_seen, last_free = fd;
+    rlimit tight = before;
+    tight.rlim_cur = rlim_t(last_free + 1);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto result = f();
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    return result;
+}
+
+// The host without room to lay an image's files out (here, without a
+// descriptor to spare for them): a file that is not there for want of room
+// reads as a damaged disk, never as a file the disk does not hold.
+TEST(DiskImageByOthers, AFileTheHostHadNoRoomForReadsAsAReadFault) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    HandMadeDisk disk(-1);
+    // Room for the image, its duplicate and the tree's root, and no more.
+    // The files are laid out as the disk first goes in.
+    const unsigned laid_out = with_descriptors_to_spare(3, [&] {
+        diskfree_t df{};
+        return disk.machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 1u;
+    });
+    ASSERT_EQ(laid_out, 0u);
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
+    EXPECT_EQ(OpenFile("A:\\SUB\\FRAG.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT);
+}
+
+// No room at all for the tree of an image's files: the drive reads as one
+// with no disk in it, and the disk put in again is read afresh.
+TEST(DiskImageByOthers, AnImageTheHostHadNoRoomForIsNoDiskUntilPutInAgain) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    HandMadeDisk disk(-1);
+    // Room for the image and its duplicate, none for the tree's root.
+    const unsigned laid_out = with_descriptors_to_spare(2, [&] {
+        diskfree_t df{};
+        return disk.machine.machine().insert_disk('A', 0) ? _dos_getdiskfree(1, &df) : 0u;
+    });
+    EXPECT_EQ(laid_out, unsigned(ERROR_NOT_READY));
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, ERROR_NOT_READY);
+    ASSERT_TRUE(disk.machine.machine().insert_disk('A', -1));
+    ASSERT_TRUE(disk.machine.machine().insert_disk('A', 0));
+    EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a'));
 }
 
 // Images that lie: a chain that loops, one that leaves the disk, an absurd

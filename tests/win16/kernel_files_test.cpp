@@ -445,6 +445,48 @@ TEST_F(Floppies, AnEmptyDriveIsNotReadyAndAChangedDiskShowsOtherFiles) {
     EXPECT_EQ(uint32_t(space.total_clusters) * space.sectors_per_cluster * space.bytes_per_sector, 1457664u);
 }
 
+// A distribution is read, never written: on a write-protected disk, a
+// CD-ROM or a read-only share, nothing a program does through a handle it
+// may only read changes the host's file, its time included.
+TEST(ReadOnlyMedia, AHandlesTimeIsNotSetOnTheirFiles) {
+    const auto disk = scratch_dir("protected", "DISK1");
+    const auto cd = scratch_dir("cdrom", "CD.TXT");
+    machine::NewMachineOptions o;
+    o.cdrom_dir = cd.string();
+    lvtest::TempMachine m(o, [&](win16::MachineSpec& spec) {
+        for (auto& d : spec.drives)
+            if (d.letter == 'A') {
+                win16::DiskSpec protected_disk;
+                protected_disk.host_dir = disk.string();
+                protected_disk.write_protected = true;
+                d.disks = {protected_disk};
+                d.inserted = 0;
+            }
+    });
+    win16::Session session(m.machine());
+    win16::SessionBinding bind(session);
+    const struct {
+        const char* path;
+        lvtest::fs::path host;
+        UINT error;
+    } cases[] = {
+        {"A:\\DISK1", disk / "DISK1", ERROR_WRITE_PROTECT},
+        {"D:\\CD.TXT", cd / "CD.TXT", ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        struct stat before;
+        ASSERT_EQ(stat(c.host.c_str(), &before), 0) << c.path;
+        OFSTRUCT of;
+        HFILE h = OpenFile(c.path, &of, OF_READ);
+        ASSERT_NE(h, HFILE_ERROR) << c.path;
+        EXPECT_EQ(_dos_setftime(h, (10 << 9) | (1 << 5) | 1, 0), c.error) << c.path;
+        _lclose(h);
+        struct stat after;
+        ASSERT_EQ(stat(c.host.c_str(), &after), 0) << c.path;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << c.path << ": the host file's time changed";
+    }
+}
+
 class Network : public KernelTest {
 protected:
     Network() : KernelTest(options()) {}

@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "fat12/volume.h"
 #include "host/host_fs.h"
 #include "kernel/dos_names.h"
+#include "kernel/dos_time.h"
 
 namespace win16::kernel {
 namespace {
@@ -24,16 +25,7 @@ constexpr int kMostDepth = 32;
 // A DOS date and time of the machine's local time, as seconds since the
 // epoch, UTC.
 int64_t utc_of(uint16_t date, uint16_t time, int utc_offset_minutes) {
-    std::tm tm{};
-    tm.tm_year = 80 + (date >> 9);
-    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
-    tm.tm_mday = date & 0x1F;
-    tm.tm_hour = time >> 11;
-    tm.tm_min = (time >> 5) & 0x3F;
-    tm.tm_sec = (time & 0x1F) * 2;
-    if (tm.tm_mon < 0) tm.tm_mon = 0;
-    if (tm.tm_mday < 1) tm.tm_mday = 1;
-    return int64_t(timegm(&tm)) - int64_t(utc_offset_minutes) * 60;
+    return local_seconds_of_dos_time({date, time}) - int64_t(utc_offset_minutes) * 60;
 }
 
 class Copier {
@@ -66,9 +58,17 @@ public:
                     damaged_.insert(path);
                     continue;
                 }
-                if (host::make_child_directory(dir, host_name) != 0) continue;
+                // A name met twice is the first's (as DOS finds the first);
+                // one the host had no room for is damage.
+                if (int err = host::make_child_directory(dir, host_name)) {
+                    if (err != EEXIST) damaged_.insert(path);
+                    continue;
+                }
                 auto child = host::open_child_directory(dir, host_name);
-                if (!child.ok()) continue;
+                if (!child.ok()) {
+                    damaged_.insert(path);
+                    continue;
+                }
                 copy_directory(e, child.value->get(), path, depth + 1);
                 set_dos_flags(dir, host_name, e.attributes);
                 continue;
@@ -81,7 +81,10 @@ private:
     void copy_file(const fat12::DirectoryEntry& e, int dir, const std::string& host_name, const std::string& path) {
         host::FileInfo made_info;
         auto made = host::open_child_file(dir, host_name, true, true, true, true, &made_info);
-        if (!made.ok()) return;
+        if (!made.ok()) {
+            if (made.error != EEXIST) damaged_.insert(path);
+            return;
+        }
         const int fd = made.value->get();
         auto file = volume_.open_file(e);
         bool whole = file.ok();

@@ -287,6 +287,8 @@ uint16_t dos_set_handle_time(int16_t handle, DosDateTime time) {
     OpenFileEntry* entry = session().files.get(handle);
     if (!entry) return ERROR_INVALID_HANDLE;
     if (uint16_t err = check_handle_drive(*entry)) return err;
+    // A read-only medium's files are the host's own: their times stay.
+    if (const Drive* d = drive(entry->drive); d->read_only()) return d->write_refusal();
     int64_t mtime = utc_of_dos_time(time);
     if (host::set_fd_mtime(entry->fd.get(), mtime) != 0) return ERROR_ACCESS_DENIED;
     entry->pinned_mtime = mtime;

@@ -152,8 +152,12 @@ static LocateResult walk(const DosPath& path, size_t depth, DirHandle& dir_out) 
         if (!name) return {std::nullopt, ERROR_PATH_NOT_FOUND};
         auto child = host::open_child_directory(dir.get(), name->host_name);
         if (!child.ok()) return {std::nullopt, ERROR_PATH_NOT_FOUND};
-        dir = watched ? cache.keep(*d, walked, std::move(*child.value))
-                      : DirHandle(std::make_shared<KeptDirectory>(std::move(*child.value)));
+        if (watched) {
+            dir = cache.keep(*d, walked, std::move(*child.value));
+        } else {
+            dir = DirHandle(std::make_shared<KeptDirectory>(std::move(*child.value)));
+            cache.names().leave_unwatched(*dir.kept());
+        }
     }
     dir_out = std::move(dir);
     return {Located{}, 0};

@@ -54,7 +54,9 @@ DosDateTime dos_time_of_utc(int64_t utc) {
     return dt;
 }
 
-int64_t utc_of_dos_time(DosDateTime dt) {
+int64_t utc_of_dos_time(DosDateTime dt) { return to_utc(local_seconds_of_dos_time(dt)); }
+
+int64_t local_seconds_of_dos_time(DosDateTime dt) {
     int year = 1980 + (dt.date >> 9);
     int month = (dt.date >> 5) & 15;
     int day = dt.date & 31;
@@ -62,7 +64,7 @@ int64_t utc_of_dos_time(DosDateTime dt) {
     if (month > 12) month = 12;
     if (day < 1) day = 1;
     int hour = dt.time >> 11, minute = (dt.time >> 5) & 63, second = (dt.time & 31) * 2;
-    return to_utc(build_up(year, month, day, hour, minute, second));
+    return build_up(year, month, day, hour, minute, second);
 }
 
 }  // namespace win16::kernel

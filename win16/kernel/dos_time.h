@@ -20,5 +20,9 @@ int64_t build_up(int year, int month, int day, int hour, int minute, int second)
 
 DosDateTime dos_time_of_utc(int64_t utc);
 int64_t utc_of_dos_time(DosDateTime dt);
+// The seconds since the epoch a DOS date and time count in their own zone,
+// with no session's offset: a month or day of nought reads as the first, a
+// month past December as December.
+int64_t local_seconds_of_dos_time(DosDateTime dt);
 
 }  // namespace win16::kernel

@@ -32,8 +32,10 @@ const ImageDisk* Drive::image() const {
     std::unique_ptr<ImageDisk>& slot = images_[spec_.inserted];
     const std::string& path = spec_.disks[size_t(spec_.inserted)].host_dir;
     if (!names_image_file(path)) return nullptr;
-    // No room for its files: the drive reads as empty.
-    if (auto opened = ImageDisk::open(path, utc_offset_minutes_)) slot = std::move(opened.value());
+    if (auto opened = ImageDisk::open(path, utc_offset_minutes_))
+        slot = std::move(opened.value());
+    else
+        unlaid_ = true;
     return slot.get();
 }
 
@@ -41,6 +43,9 @@ const std::string& Drive::root() const {
     if (spec_.kind != DriveKind::removable) return spec_.host_dir;
     if (spec_.inserted < 0 || size_t(spec_.inserted) >= spec_.disks.size()) return kNoRoot;
     if (const ImageDisk* disk = image()) return disk->root();
+    // An image the host had no room to lay out: no disk to read, until it
+    // is put in again.
+    if (unlaid_) return kNoRoot;
     return spec_.disks[size_t(spec_.inserted)].host_dir;
 }
 
@@ -79,6 +84,10 @@ Result<void> Drive::insert(int index) {
         return make_error(std::string("drive ") + spec_.letter + ": is not a removable drive");
     if (index < -1 || index >= int(spec_.disks.size()))
         return make_error(std::string("drive ") + spec_.letter + ": has no disk " + std::to_string(index + 1));
+    if (unlaid_) {
+        images_.erase(spec_.inserted);
+        unlaid_ = false;
+    }
     spec_.inserted = index;
     ++generation_;
     used_known_ = false;

@@ -67,6 +67,8 @@ private:
     // The images of the disks that are image files, read when each first
     // goes in (and kept, as their files are, while the drive is).
     mutable std::map<int, std::unique_ptr<ImageDisk>> images_;
+    // The disk in the drive is an image whose files could not be laid out.
+    mutable bool unlaid_ = false;
     uint32_t generation_ = 1;
     uint32_t sectors_per_cluster_ = 1;
     uint32_t total_clusters_ = 0;

@@ -94,6 +94,11 @@ void NameIndex::catch_up() {
 
 bool NameIndex::watching(KeptDirectory& dir) { return watch_of(dir) >= 0; }
 
+void NameIndex::leave_unwatched(KeptDirectory& dir) {
+    dir.index_id = id_;
+    dir.watch = -1;
+}
+
 bool NameIndex::directories_went() {
     if (!watch_) return false;
     catch_up();

@@ -44,6 +44,11 @@ public:
     // made for it when it has none): the directories in it may then be kept
     // open by their names.
     bool watching(KeptDirectory& dir);
+    // A directory reached through one that is not watched: it is left
+    // unwatched, as what is kept below it would not be told of renames
+    // above, and what holds it (a network file system, mostly) need not be
+    // asked again on every walk through it.
+    void leave_unwatched(KeptDirectory& dir);
     // Whether a directory has left a watched one (renamed, moved, removed,
     // replaced), by anyone, since the last call: the directories kept open
     // by their names may then no longer have them.
