@@ -68,31 +68,10 @@ struct DistFile {
 std::vector<DistFile> g_files;
 int64_t g_total_bytes = 0;
 
-std::string read_host(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return bytes.str();
-}
-
-void write_host(const fs::path& path, const void* data, size_t size) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
-}
-
 // The machine, its drive C: holding the distribution and the setup
 // program's module and library in C:\TEMP, and the install script.
 fs::path make_machine(const fs::path& dir) {
-    machine::NewMachineOptions options;
-    options.c_capacity = 400ull << 20;
-    if (auto made = machine::create_machine((dir / "machine").string(), options); !made)
-        throw std::runtime_error(made.error().message);
-    fs::path c = dir / "machine" / "drive_c";
-    const std::string program = read_host(LV_RES_DIR "/KLBSETUP.EXE");
-    write_host(c / "TEMP" / "KLBSETUP.EXE", program.data(), program.size());
-    const std::string library = read_host(LV_RES_DIR "/DAZEVUV.DLL");
-    write_host(c / "TEMP" / "DAZEVUV.DLL", library.data(), library.size());
+    const fs::path c = make_setup_machine(dir, 400ull << 20);
 
     std::string script = "[SampleArt]\r\nGroupTotalBytes=" + std::to_string(kFiles * kFileSize) + "\r\n";
     for (int i = 0; i < kFiles; ++i) {
@@ -122,32 +101,10 @@ fs::path make_machine(const fs::path& dir) {
 
 KVINSTALL t_record;
 
-void setup_program() {
-    g_hInstance = GetCurrentTask();
-    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
-    if (g_hLibrary < 32) throw std::runtime_error("no language library");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = g_hInstance;
-    wc.lpszClassName = "ZQ:Shell:Class";
-    RegisterClass(&wc);
-    std::memset(&t_record, 0, sizeof t_record);
-    t_record.hInst = g_hInstance;
-    t_record.hWnd =
-        CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-    SetWindowLong(t_record.hWnd, 0, reinterpret_cast<LONG_PTR>(&t_record));
-    g_ped = &t_record;
-    g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
-    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
-    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
-    lstrcpy(g_cHome, "C:\\LUMIVEX");
-    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
-    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
-    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+// The setup program's globals, the distribution in C:\DIST.
+void setup_for_dist() {
+    setup_program(t_record);
     lstrcpy(t_record.szSrcPath, "C:\\DIST\\");
-    s_nDisk = 1;
-    g_eLanguage = 1;
 }
 
 // ---- The two transfers ---------------------------------------------------------
@@ -394,7 +351,7 @@ int main(int argc, char** argv) {
         count_calls();
         return machine_dir;
     }, [] {
-        setup_program();
+        setup_for_dist();
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     });

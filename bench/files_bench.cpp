@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_copy.h"
 #include "dist/payload_bytes.h"
 #include "engine/group.h"
 #include "engine/transfer.h"
@@ -54,19 +55,6 @@ constexpr int kSizedFiles = 200;
 
 fs::path g_machine;  // the machine's directory
 fs::path g_host_c;   // its drive C:
-
-std::string read_host(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return bytes.str();
-}
-
-void write_host(const fs::path& path, const void* data, size_t size) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
-}
 
 // The distribution's files of one size: F00001.DA_ (imploded), F00002.DAT
 // (stored), ... in C:\DIST for the small ones, C:\DIST<KB>K for the others.
@@ -103,16 +91,8 @@ void make_dist(size_t size, int count) {
 }
 
 void make_machine(const fs::path& dir) {
-    machine::NewMachineOptions options;
-    options.c_capacity = 4096ull << 20;
-    if (auto made = machine::create_machine((dir / "machine").string(), options); !made)
-        throw std::runtime_error(made.error().message);
-    g_machine = dir / "machine";
-    g_host_c = g_machine / "drive_c";
-    const std::string program = read_host(LV_RES_DIR "/KLBSETUP.EXE");
-    write_host(g_host_c / "TEMP" / "KLBSETUP.EXE", program.data(), program.size());
-    const std::string library = read_host(LV_RES_DIR "/DAZEVUV.DLL");
-    write_host(g_host_c / "TEMP" / "DAZEVUV.DLL", library.data(), library.size());
+    g_host_c = make_setup_machine(dir, 4096ull << 20);
+    g_machine = g_host_c.parent_path();
     make_dist(kSmall, kMostFiles);
     for (size_t size : kSizes)
         if (size != kSmall) make_dist(size, kSizedFiles);
@@ -123,33 +103,6 @@ void make_machine(const fs::path& dir) {
 // ---- The program's surroundings ---------------------------------------------
 
 KVINSTALL t_record;
-
-void setup_program() {
-    g_hInstance = GetCurrentTask();
-    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
-    if (g_hLibrary < 32) throw std::runtime_error("no language library");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = g_hInstance;
-    wc.lpszClassName = "ZQ:Shell:Class";
-    RegisterClass(&wc);
-    std::memset(&t_record, 0, sizeof t_record);
-    t_record.hInst = g_hInstance;
-    t_record.hWnd =
-        CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-    SetWindowLong(t_record.hWnd, 0, reinterpret_cast<LONG_PTR>(&t_record));
-    g_ped = &t_record;
-    g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
-    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
-    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
-    lstrcpy(g_cHome, "C:\\LUMIVEX");
-    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
-    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
-    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
-    s_nDisk = 1;
-    g_eLanguage = 1;
-}
 
 // ---- One group of files -----------------------------------------------------
 
@@ -208,15 +161,7 @@ void install_group(benchmark::State& state, Group g) {
 
 // ---- The floor ---------------------------------------------------------------
 
-thread_local std::FILE* t_in;
-thread_local std::FILE* t_out;
-
-UINT read_block(char* buff, UINT* size) { return UINT(std::fread(buff, 1, *size, t_in)); }
-UINT write_block(char* buff, UINT* size) { return UINT(std::fwrite(buff, 1, *size, t_out)); }
-
 void bare_copy(benchmark::State& state, int count) {
-    std::vector<char> work(DCL_WORK_BUFFER_SIZE);
-    std::vector<char> block(4096);
     const fs::path out = g_machine.parent_path() / "bare";
     for (auto _ : state) {
         state.PauseTiming();
@@ -225,25 +170,7 @@ void bare_copy(benchmark::State& state, int count) {
         ::sync();
         state.ResumeTiming();
         for (int n = 1; n <= count; ++n) {
-            t_in = std::fopen((g_host_c / dist_dir(kSmall) / stored_name(n)).c_str(), "rb");
-            t_out = std::fopen((out / file_name(n)).c_str(), "wb");
-            if (!t_in || !t_out) {
-                if (t_in) std::fclose(t_in);
-                if (t_out) std::fclose(t_out);
-                state.SkipWithError("cannot open a file");
-                return;
-            }
-            bool copied = true;
-            if (imploded(n)) {
-                copied = EXPLODE(read_block, write_block, work.data()) == DCL_OK;
-            } else {
-                for (size_t got; copied && (got = std::fread(block.data(), 1, block.size(), t_in)) > 0;)
-                    copied = std::fwrite(block.data(), 1, got, t_out) == got;
-            }
-            copied = !std::ferror(t_in) && !std::ferror(t_out) && copied;
-            std::fclose(t_in);
-            copied = std::fclose(t_out) == 0 && copied;
-            if (!copied) {
+            if (!copy_or_expand_bare(g_host_c / dist_dir(kSmall) / stored_name(n), out / file_name(n), imploded(n))) {
                 state.SkipWithError("cannot copy or expand a file");
                 return;
             }
@@ -318,7 +245,7 @@ int main(int argc, char** argv) {
         make_machine(dir);
         return g_machine;
     }, [] {
-        setup_program();
+        setup_program(t_record);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
     });

@@ -6,14 +6,80 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "engine/group.h"
+#include "engine/transfer.h"
 #include "machine/machine_file.h"
+#include "machine/new_machine.h"
+#include "progress/status.h"
 #include "win16/platform.h"
+
+inline std::string read_host(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return bytes.str();
+}
+
+inline void write_host(const std::filesystem::path& path, const void* data, size_t size) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+// A machine in `dir`/machine whose drive C: holds `c_capacity` bytes, with the
+// setup program's module and its language library in C:\TEMP; its drive
+// C:'s host directory.
+inline std::filesystem::path make_setup_machine(const std::filesystem::path& dir, uint64_t c_capacity) {
+    machine::NewMachineOptions options;
+    options.c_capacity = c_capacity;
+    if (auto made = machine::create_machine((dir / "machine").string(), options); !made)
+        throw std::runtime_error(made.error().message);
+    const std::filesystem::path c = dir / "machine" / "drive_c";
+    for (const char* file : {"KLBSETUP.EXE", "DAZEVUV.DLL"}) {
+        const std::string bytes = read_host(std::string(LV_RES_DIR "/") + file);
+        write_host(c / "TEMP" / file, bytes.data(), bytes.size());
+    }
+    return c;
+}
+
+// In the setup program's task: its globals as its start-up leaves them (the
+// language library loaded, its main window, the work buffer, the
+// directories), with `record` as its install record.
+inline void setup_program(KVINSTALL& record) {
+    g_hInstance = GetCurrentTask();
+    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+    if (g_hLibrary < 32) throw std::runtime_error("no language library");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = 4;
+    wc.hInstance = g_hInstance;
+    wc.lpszClassName = "ZQ:Shell:Class";
+    RegisterClass(&wc);
+    std::memset(&record, 0, sizeof record);
+    record.hInst = g_hInstance;
+    record.hWnd =
+        CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
+    SetWindowLong(record.hWnd, 0, reinterpret_cast<LONG_PTR>(&record));
+    g_ped = &record;
+    g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
+    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
+    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
+    lstrcpy(g_cHome, "C:\\LUMIVEX");
+    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
+    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
+    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+    s_nDisk = 1;
+    g_eLanguage = 1;
+}
 
 // Makes a temporary directory named after `tool`, the machine in it
 // (`make_machine` returns the machine's directory), boots it and runs

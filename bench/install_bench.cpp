@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_copy.h"
 #include "machine/machine_file.h"
 #include "machine/media.h"
 #include "machine/new_machine.h"
@@ -79,15 +80,7 @@ void BM_Install(benchmark::State& state) { install_from(state, "floppy"); }
 void BM_InstallFromImages(benchmark::State& state) { install_from(state, "images"); }
 
 // The bare work: every file of the floppies copied or expanded.
-thread_local std::FILE* t_in;
-thread_local std::FILE* t_out;
-
-UINT read_block(char* buff, UINT* size) { return UINT(std::fread(buff, 1, *size, t_in)); }
-UINT write_block(char* buff, UINT* size) { return UINT(std::fwrite(buff, 1, *size, t_out)); }
-
 void BM_Bare(benchmark::State& state) {
-    std::vector<char> work(DCL_WORK_BUFFER_SIZE);
-    std::vector<char> block(4096);
     std::vector<fs::path> files;
     for (const auto& disk : fs::directory_iterator(media_root()))
         for (const auto& f : fs::directory_iterator(disk.path())) files.push_back(f.path());
@@ -100,26 +93,7 @@ void BM_Bare(benchmark::State& state) {
         int n = 0;
         for (const auto& f : files) {
             std::string name = f.filename().string();
-            t_in = std::fopen(f.c_str(), "rb");
-            t_out = std::fopen((out / (std::to_string(n++) + name)).c_str(), "wb");
-            if (!t_in || !t_out) {
-                if (t_in) std::fclose(t_in);
-                if (t_out) std::fclose(t_out);
-                state.SkipWithError("cannot open a file");
-                return;
-            }
-            bool copied = true;
-            if (name.back() == '_') {
-                copied = EXPLODE(read_block, write_block, work.data()) == DCL_OK;
-            } else {
-                for (size_t got; copied && (got = std::fread(block.data(), 1, block.size(), t_in)) > 0;)
-                    copied = std::fwrite(block.data(), 1, got, t_out) == got;
-            }
-            copied = !std::ferror(t_in) && !std::ferror(t_out) && copied;
-            std::fclose(t_in);
-            copied = std::fclose(t_out) == 0 && copied;
-            // A pass that failed part way would flatter the ratio.
-            if (!copied) {
+            if (!copy_or_expand_bare(f, out / (std::to_string(n++) + name), name.back() == '_')) {
                 state.SkipWithError("cannot copy or expand a file");
                 return;
             }
