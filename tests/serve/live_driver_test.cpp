@@ -113,6 +113,20 @@ TEST(LiveStateUpdates, LingersOnlyForAPage) {
     EXPECT_EQ(reloading.wait_for(10s), std::future_status::ready);
 }
 
+// In a program's task: a dialog "Asked" with OK (the default) and Cancel;
+// the button that ended it.
+INT16 ask_ok_or_cancel() {
+    lvtest::DialogBuilder b("Asked", 120, 50);
+    b.button(IDOK, "OK", 10, 30, true).button(IDCANCEL, "Cancel", 60, 30);
+    HGLOBAL t = b.global();
+    INT16 result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
+        if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) EndDialog(d, INT16(w));
+        return m == WM_COMMAND;
+    }, 0);
+    GlobalFree(t);
+    return result;
+}
+
 class LiveDriverRun : public lvtest::TaskTest {
 protected:
     LiveDriverRun() {
@@ -205,14 +219,7 @@ TEST_F(LiveDriverRun, TheStateSaysWaitingOnlyWhenThePersonIsAsked) {
         while (GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
         DestroyWindow(w);
 
-        lvtest::DialogBuilder b("Asked", 120, 50);
-        b.button(IDOK, "OK", 10, 30, true).button(IDCANCEL, "Cancel", 60, 30);
-        HGLOBAL t = b.global();
-        result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
-            if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) EndDialog(d, INT16(w));
-            return m == WM_COMMAND;
-        }, 0);
-        GlobalFree(t);
+        result = ask_ok_or_cancel();
     });
     state.stop();
     page.join();
@@ -234,14 +241,7 @@ TEST_F(LiveDriverRun, AltSpaceFromThePageOpensTheSystemMenu) {
     ASSERT_EQ(state.queue_input(lines.value()), Queued::taken);
     INT16 result = 0;
     run_program([&] {
-        lvtest::DialogBuilder b("Asked", 120, 50);
-        b.button(IDOK, "OK", 10, 30, true).button(IDCANCEL, "Cancel", 60, 30);
-        HGLOBAL t = b.global();
-        result = DialogBoxIndirectParam(GetCurrentTask(), t, 0, [](HWND d, UINT m, WPARAM w, LPARAM) -> BOOL {
-            if (m == WM_COMMAND && (w == IDOK || w == IDCANCEL)) EndDialog(d, INT16(w));
-            return m == WM_COMMAND;
-        }, 0);
-        GlobalFree(t);
+        result = ask_ok_or_cancel();
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(log_.contains(win16::EventKind::input, "key alt+Space"));
