@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -45,6 +47,30 @@ uint8_t parse_dos_flags(const char* text, ssize_t len) {
 // the other name of a file outside the drive, so it is treated as a
 // symbolic link is: out of sight, never opened.
 bool is_reachable(const struct stat& st) { return S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink == 1); }
+
+// getxattrat (Linux 6.13) reads a name's attribute relative to the
+// directory's handle in one call; through /proc, as older hosts need it,
+// the handle's path is walked too, which costs twice as much.
+ssize_t child_attribute(int dir, const std::string& name, char* buf, size_t size) {
+#if defined(__x86_64__)
+    constexpr long kGetxattrat = 464;
+    static std::atomic<bool> unsupported{false};
+    if (!unsupported.load(std::memory_order_relaxed)) {
+        struct {
+            uint64_t value;
+            uint32_t size;
+            uint32_t flags;
+        } args{uint64_t(uintptr_t(buf)), uint32_t(size), 0};
+        long got = syscall(kGetxattrat, dir, name.c_str(), AT_SYMLINK_NOFOLLOW, kDosAttribute, &args, sizeof args);
+        // ENOSYS on an older host; EPERM where a sandbox forbids the call
+        // (reading a user attribute is not refused so). /proc answers then.
+        if (got >= 0 || (errno != ENOSYS && errno != EPERM)) return ssize_t(got);
+        unsupported.store(true, std::memory_order_relaxed);
+    }
+#endif
+    const std::string path = proc_path(dir) + "/" + name;
+    return lgetxattr(path.c_str(), kDosAttribute, buf, size);
+}
 
 // A handle on the child itself that cannot have come through a link.
 HostResult<Fd> open_child_path(int dir, const std::string& name) {
@@ -116,11 +142,9 @@ HostResult<FileInfo> stat_child(int dir, const std::string& name, bool with_dos_
 }
 
 uint8_t child_dos_flags(int dir, const std::string& name) {
-    // Through the directory's handle, and lgetxattr: the name's own entry,
-    // never a link's target, without opening the child.
+    // The name's own entry, never a link's target, without opening the child.
     char buf[32];
-    const std::string path = proc_path(dir) + "/" + name;
-    return parse_dos_flags(buf, lgetxattr(path.c_str(), kDosAttribute, buf, sizeof buf - 1));
+    return parse_dos_flags(buf, child_attribute(dir, name, buf, sizeof buf - 1));
 }
 
 bool child_name_taken(int dir, const std::string& name) {

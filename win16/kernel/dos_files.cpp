@@ -461,8 +461,14 @@ bool same_directory(const DirHandle& a, const DirHandle& b) {
 // the spare, and the spare and the file swap names. Where the host cannot
 // swap names, the spare is renamed over the file instead. 0, or the DOS
 // error; the file is untouched on an error.
+void report_written(int fd, host::FileInfo* written) {
+    if (!written) return;
+    auto info = host::stat_fd(fd, false);
+    *written = info.ok() ? *info.value : host::FileInfo{};
+}
+
 uint16_t replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
-                               uint8_t flags) {
+                               uint8_t flags, host::FileInfo* written) {
     SpareFiles& spares = session().machine.impl().spares;
     const std::string key = std::to_string(loc.drive->generation()) + ":" + path.directory_text();
     host::Fd fd;
@@ -507,6 +513,7 @@ uint16_t replace_through_spare(const DosPath& path, const Located& loc, const st
         spares.remove(key);
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }
+    report_written(fd.get(), written);
     return 0;
 }
 
@@ -536,7 +543,7 @@ uint16_t dos_replace_refusal(const DosPath& path) {
     return replace_refusal(*r.located);
 }
 
-uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content) {
+uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content, host::FileInfo* written) {
     LocateResult r = locate(path, true);
     if (!r.located) return r.error;
     Located& loc = *r.located;
@@ -553,7 +560,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         return uint16_t(0);
     };
     if (loc.info) {
-        if (uint16_t error = replace_through_spare(path, loc, content, flags)) return error;
+        if (uint16_t error = replace_through_spare(path, loc, content, flags, written)) return error;
         return replaced();
     }
     auto spare = host::create_spare_file(loc.dir.get());
@@ -571,6 +578,7 @@ uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content)
         host::remove_child_file(loc.dir.get(), temp);
         return dos_error_of_errno(err, ERROR_ACCESS_DENIED);
     }
+    report_written(spare.value->fd.get(), written);
     return replaced();
 }
 

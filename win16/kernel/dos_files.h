@@ -52,7 +52,9 @@ uint8_t attributes_of(const host::FileInfo& info);
 // the old one and replaces it only once complete, so a full disk leaves the
 // old text in place.
 uint16_t dos_read_whole_file(const DosPath& path, std::string& out);
-uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content);
+// `written`, when given, is what the host says of the file written, taken
+// from its own handle: the name may hold another by the time it is looked up.
+uint16_t dos_replace_whole_file(const DosPath& path, const std::string& content, host::FileInfo* written = nullptr);
 // The error dos_replace_whole_file would give now, space aside; 0 when the
 // file could take a new text.
 uint16_t dos_replace_refusal(const DosPath& path);

@@ -7,18 +7,21 @@
 namespace win16::kernel {
 namespace {
 
-ProfileStamp stamp_of(const DosPath& path) {
+ProfileStamp stamp_from(const host::FileInfo& info, uint32_t generation) {
     ProfileStamp stamp;
-    LocateResult r = locate(path);
-    if (!r.located || !r.located->info || r.located->info->is_dir) return stamp;
-    const host::FileInfo& info = *r.located->info;
     stamp.exists = true;
     stamp.mtime = info.mtime;
     stamp.mtime_ns = info.mtime_ns;
     stamp.size = info.size;
     stamp.inode = info.inode;
-    stamp.generation = r.located->drive->generation();
+    stamp.generation = generation;
     return stamp;
+}
+
+ProfileStamp stamp_of(const DosPath& path) {
+    LocateResult r = locate(path);
+    if (!r.located || !r.located->info || r.located->info->is_dir) return {};
+    return stamp_from(*r.located->info, r.located->drive->generation());
 }
 
 }  // namespace
@@ -56,14 +59,18 @@ CachedProfile& cached_profile(const DosPath& path, bool held_in_memory) {
 }
 
 bool write_profile(CachedProfile& profile) {
-    if (uint16_t err = dos_replace_whole_file(profile.path, text::serialize_profile(profile.text))) {
+    host::FileInfo written;
+    if (uint16_t err = dos_replace_whole_file(profile.path, text::serialize_profile(profile.text), &written)) {
         std::string why = profile_write_reason(err);
         for (const auto& change : profile.unwritten) notify(EventKind::profile_write_failed, change + " (" + why + ")");
         return false;
     }
     profile.exists = true;
     profile.dirty = false;
-    profile.stamp = stamp_of(profile.path);
+    // The stamp of the text just written, not of whatever the name holds by
+    // now: a change made meanwhile is then seen at the next use.
+    Drive* d = drive(profile.path.drive);
+    profile.stamp = written.inode && d ? stamp_from(written, d->generation()) : stamp_of(profile.path);
     for (const auto& change : profile.unwritten) notify(EventKind::profile_written, change);
     profile.unwritten.clear();
     return true;
