@@ -20,6 +20,7 @@
 #include "machine/machine_file.h"
 #include "machine/new_machine.h"
 #include "progress/status.h"
+#include "support/setup_window.h"
 #include "win16/platform.h"
 
 inline std::string read_host(const std::filesystem::path& path) {
@@ -55,21 +56,8 @@ inline std::filesystem::path make_setup_machine(const std::filesystem::path& dir
 // language library loaded, its main window, the work buffer, the
 // directories), with `record` as its install record.
 inline void setup_program(KVINSTALL& record) {
-    g_hInstance = GetCurrentTask();
-    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+    lvtest::make_setup_window(record, "Lumivex Setup");
     if (g_hLibrary < 32) throw std::runtime_error("no language library");
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = g_hInstance;
-    wc.lpszClassName = "ZQ:Shell:Class";
-    RegisterClass(&wc);
-    std::memset(&record, 0, sizeof record);
-    record.hInst = g_hInstance;
-    record.hWnd =
-        CreateWindow("ZQ:Shell:Class", "Lumivex Setup", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-    SetWindowLong(record.hWnd, 0, reinterpret_cast<LONG_PTR>(&record));
-    g_ped = &record;
     g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
     GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
     GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "kvsetup.h"
+#include "support/setup_window.h"
 
 namespace lvtest {
 
@@ -27,25 +28,12 @@ inline std::string built_file(const std::string& relative) {
     return bytes.str();
 }
 
-// Inside a program's task: the instance, C:\TEMP\DAZEVUV.DLL as the
-// language library, and the main window (returned) with `record` in its
-// window word and in g_ped.
+// Inside a program's task: make_setup_window, and a test failure when the
+// language library does not load.
 inline HWND open_setup_window(KVINSTALL& record, const char* title = "Setup") {
-    g_hInstance = GetCurrentTask();
-    g_hLibrary = LoadLibrary("C:\\TEMP\\DAZEVUV.DLL");
+    HWND window = make_setup_window(record, title);
     EXPECT_GE(g_hLibrary, 32) << "C:\\TEMP\\DAZEVUV.DLL does not load";
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.cbWndExtra = 4;
-    wc.hInstance = g_hInstance;
-    wc.lpszClassName = "ZQ:Shell:Class";
-    RegisterClass(&wc);
-    std::memset(&record, 0, sizeof record);
-    record.hInst = g_hInstance;
-    record.hWnd = CreateWindow("ZQ:Shell:Class", title, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, g_hInstance, 0);
-    SetWindowLong(record.hWnd, 0, reinterpret_cast<LONG_PTR>(&record));
-    g_ped = &record;
-    return record.hWnd;
+    return window;
 }
 
 }  // namespace lvtest
