@@ -59,12 +59,7 @@ inline void setup_program(KVINSTALL& record) {
     lvtest::make_setup_window(record, "Lumivex Setup");
     if (g_hLibrary < 32) throw std::runtime_error("no language library");
     g_WorkBuff = static_cast<char*>(GlobalLock(GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE)));
-    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
-    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
-    lstrcpy(g_cHome, "C:\\LUMIVEX");
-    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
-    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
-    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+    lvtest::set_setup_directories();
     s_nDisk = 1;
     g_eLanguage = 1;
 }

@@ -115,12 +115,7 @@ void SetupTest::in_setup(std::function<void()> body, bool status_window) {
         HGLOBAL work = GlobalAlloc(GMEM_FIXED, WORK_BUFFER_SIZE);
         g_WorkBuff = static_cast<char*>(GlobalLock(work));
 
-        GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
-        GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
-        lstrcpy(g_cHome, "C:\\LUMIVEX");
-        lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
-        lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
-        lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+        lvtest::set_setup_directories();
         for (const char* dir : {"C:\\LUMIVEX", "C:\\QFMFONT", "C:\\QFMFONT\\PFM"}) _mkdir(dir);
         lstrcpy(t_record.szSrcPath, "C:\\DIST\\");
         s_nDisk = 1;

@@ -92,6 +92,13 @@ public:
         GlobalDeleteAtom(a);
         GlobalDeleteAtom(t);
     }
+    // A conversation on Program Manager's own topic; false when it has no window.
+    bool connect_to_program_manager() {
+        server = FindWindow("Progman", nullptr);
+        if (!server) return false;
+        initiate("PROGMAN", "PROGMAN");
+        return true;
+    }
     // Posts the command and waits for its acknowledgement.
     Ack execute(const std::string& command) {
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(command.size() + 1));
@@ -209,9 +216,7 @@ TEST_F(ProgramManager, AsTheShellItKeepsItsGroupsAndStays) {
     bool still_there = false;
     auto result = run_program([&] {
         Client client;
-        client.server = FindWindow("Progman", nullptr);
-        ASSERT_NE(client.server, 0);
-        client.initiate("PROGMAN", "PROGMAN");
+        ASSERT_TRUE(client.connect_to_program_manager());
         for (const char* command : {"[CreateGroup(Korvo)]", "[CreateGroup(main)][AddItem(notepad.exe)]",
                                     "[CreateGroup(Old)]", "[DeleteGroup(Old)]", "[DeleteGroup(Nobody)]",
                                     "[ExitProgman(0)]"})
@@ -291,9 +296,7 @@ TEST_F(ProgramManager, AfterACrashEachGroupFileIsListedOnceAndWhole) {
     std::vector<WORD> statuses;
     auto result = run_program([&] {
         Client client;
-        client.server = FindWindow("Progman", nullptr);
-        ASSERT_NE(client.server, 0);
-        client.initiate("PROGMAN", "PROGMAN");
+        ASSERT_TRUE(client.connect_to_program_manager());
         for (const char* command : {"[CreateGroup(Korvo)][AddItem(C:\\LUMIVEX\\RUZIZEDU.EXE,Lumivex)]",
                                     "[CreateGroup(Tools)]", "[CreateGroup(games)][AddItem(CALC.EXE)]",
                                     "[CreateGroup(Other,GAMES.GRP)]"})
@@ -334,9 +337,7 @@ TEST_F(ProgramManager, AChangeThatCannotBeWrittenIsNotKept) {
     std::vector<WORD> statuses;
     auto result = run_program([&] {
         Client client;
-        client.server = FindWindow("Progman", nullptr);
-        ASSERT_NE(client.server, 0);
-        client.initiate("PROGMAN", "PROGMAN");
+        ASSERT_TRUE(client.connect_to_program_manager());
         statuses.push_back(client.execute("[CreateGroup(Korvo)]").status);
         // A directory where the group's new text is written first.
         ASSERT_EQ(_mkdir("C:\\WINDOWS\\KORVO.GR~"), 0);

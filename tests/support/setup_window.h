@@ -30,4 +30,16 @@ inline HWND make_setup_window(KVINSTALL& record, const char* title) {
     return record.hWnd;
 }
 
+// The directories as the setup program's start-up leaves them: Windows and
+// its system directory, the product's, the font manager's two, and the
+// one to unpack into (C:\TEMP).
+inline void set_setup_directories() {
+    GetWindowsDirectory(g_cWindowDir, sizeof g_cWindowDir);
+    GetSystemDirectory(g_cSystemDir, sizeof g_cSystemDir);
+    lstrcpy(g_cHome, "C:\\LUMIVEX");
+    lstrcpy(g_cPFB_Dir, "C:\\QFMFONT");
+    lstrcpy(g_cPFM_Dir, "C:\\QFMFONT\\PFM");
+    lstrcpy(g_cUnpackPath, "C:\\TEMP\\");
+}
+
 }  // namespace lvtest
