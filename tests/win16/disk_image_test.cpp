@@ -275,6 +275,53 @@ TEST(DiskImageByOthers, AnImageTheHostHadNoRoomForIsNoDiskUntilPutInAgain) {
     EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a'));
 }
 
+// Entries that lie spoil only themselves: a subdirectory at the root's
+// place, and a second entry of a name that points at a directory met
+// before. The good entries beside them read; DOS finds the first of a name.
+TEST(DiskImageByOthers, ABadEntrySpoilsOnlyItself) {
+    if (!have_mtools()) GTEST_SKIP() << "mtools is not installed";
+    lvtest::TempDir dir;
+    const std::string bytes = slurp(made_by_mtools(dir.path()));
+    // The root directory's entries: sectors 19 to 32 of a 1.44 MB diskette.
+    auto entry_of = [&](const std::string& img, const char* name11) {
+        for (size_t at = 19 * 512; at < 33 * 512; at += 32)
+            if (img.compare(at, 11, name11) == 0) return at;
+        ADD_FAILURE() << name11 << " is not in the root";
+        return size_t(0);
+    };
+    const size_t sub = entry_of(bytes, "SUB        "), b = entry_of(bytes, "B       DAT");
+    ASSERT_LT(sub, b) << "the second SUB must come after the first";
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> spoil;
+        std::string frag;  // SUB\FRAG.DAT as it reads
+    } cases[] = {
+        {"SUB at the root's place", [&](std::string& img) { img[sub + 0x1A] = img[sub + 0x1B] = 0; },
+         "<error " + std::to_string(ERROR_READ_FAULT) + ">"},
+        {"a second SUB at the first one's clusters",
+         [&](std::string& img) {
+             img.replace(b, 11, "SUB        ");
+             img[b + 0x0B] = 0x10;
+             img[b + 0x1A] = img[sub + 0x1A];
+             img[b + 0x1B] = img[sub + 0x1B];
+         },
+         std::string(9000, 'f')},
+    };
+    for (const auto& c : cases) {
+        std::string img = bytes;
+        c.spoil(img);
+        const fs::path spoilt = dir.path() / "SPOILT.IMG";
+        std::ofstream(spoilt, std::ios::binary | std::ios::trunc) << img;
+        machine::NewMachineOptions o;
+        o.floppies = {spoilt.string()};
+        lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
+        win16::Session session(m.machine());
+        win16::SessionBinding bind(session);
+        EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a')) << c.name;
+        EXPECT_TRUE(read("A:\\SUB\\FRAG.DAT") == c.frag) << c.name << ": " << read("A:\\SUB\\FRAG.DAT").substr(0, 40);
+    }
+}
+
 // Images that lie: a chain that loops, one that leaves the disk, an absurd
 // boot sector, a cut image. A read of what they spoil is a read fault; the
 // rest of the disk reads; nothing hangs or is written.

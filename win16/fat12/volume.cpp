@@ -83,7 +83,8 @@ Result<std::vector<DirectoryEntry>> Volume::read_directory(const DirectoryEntry&
         }
         // A subdirectory at the root's place or this directory's own would
         // make the tree a loop.
-        if (e.is_directory() && (e.first_cluster == 0 || e.first_cluster == directory.first_cluster))
+        if (!options.loop_entries && e.is_directory() &&
+            (e.first_cluster == 0 || e.first_cluster == directory.first_cluster))
             return make_error("directory \"" + directory.name + "\" holds \"" + e.name + "\", which is " +
                               (e.first_cluster == 0 ? "the root" : "itself"));
         entries.push_back(std::move(e));

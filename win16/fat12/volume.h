@@ -32,6 +32,10 @@ struct ListOptions {
     bool dot_entries = false;
     // The volume label's entry (in the root directory).
     bool volume_labels = false;
+    // Subdirectory entries at the root's place or the directory's own, which
+    // would make the tree a loop: listed for a caller that marks them itself,
+    // else the whole listing is an error.
+    bool loop_entries = false;
 };
 
 struct Lookup {

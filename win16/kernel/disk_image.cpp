@@ -33,16 +33,25 @@ public:
     Copier(const fat12::Volume& volume, uint64_t image_size, int utc_offset_minutes, std::set<std::string>& damaged,
            std::map<std::pair<uint64_t, uint64_t>, uint64_t>& extents)
         : volume_(volume), image_size_(image_size), utc_offset_(utc_offset_minutes), damaged_(damaged),
-          extents_(extents) {}
+          extents_(extents) {
+        // A disk holds no more entries and bytes than fit on it; more are
+        // its clusters shared (cross-linked) and met again and again.
+        const fat12::Geometry& g = volume.geometry();
+        const uint64_t data_bytes = uint64_t(g.cluster_count) * g.cluster_size;
+        entries_left_ = g.root_entries + data_bytes / 32;
+        bytes_left_ = data_bytes;
+    }
 
     // The directory `entry` of the image (the root for the volume's own) into
     // the host directory `dir`, named `dos_path` below the root.
     void copy_directory(const fat12::DirectoryEntry& entry, int dir, const std::string& dos_path, int depth) {
-        auto entries = volume_.list(entry);
-        if (!entries || depth > kMostDepth) {
+        // Entries that would make the tree a loop are marked one by one below.
+        auto entries = volume_.list(entry, {.loop_entries = true});
+        if (!entries || depth > kMostDepth || entries->size() > entries_left_) {
             damaged_.insert(dos_path);
             return;
         }
+        entries_left_ -= entries->size();
         for (const auto& e : *entries) {
             if (e.is_volume_label() || e.is_dot()) continue;
             // A name DOS would not keep as it stands is one no program can
@@ -51,6 +60,8 @@ public:
             if (!canonical || *canonical != e.name) continue;
             const std::string path = dos_path.empty() ? e.name : dos_path + "\\" + e.name;
             const std::string host_name = host_name_of_dos(e.name);
+            // A name met twice is the first's, as DOS finds the first.
+            if (host::child_name_taken(dir, host_name)) continue;
             if (e.is_directory()) {
                 // A directory met twice (its clusters shared, or holding an
                 // ancestor) is damaged; it is not copied again.
@@ -58,8 +69,7 @@ public:
                     damaged_.insert(path);
                     continue;
                 }
-                // A name met twice is the first's (as DOS finds the first);
-                // one the host had no room for is damage.
+                // One the host had no room for is damage.
                 if (int err = host::make_child_directory(dir, host_name)) {
                     if (err != EEXIST) damaged_.insert(path);
                     continue;
@@ -93,10 +103,14 @@ private:
         // file, however a program spells its path.
         const std::optional<uint64_t> run = whole ? file->contiguous_offset() : std::nullopt;
         const bool in_image = run && *run <= image_size_ && e.size <= image_size_ - *run;
-        if (in_image && ::ftruncate(fd, off_t(e.size)) == 0)
+        if (in_image && ::ftruncate(fd, off_t(e.size)) == 0) {
             extents_[{made_info.device, made_info.inode}] = *run;
-        else
+        } else if (whole && file->size() > bytes_left_) {
+            whole = false;
+        } else {
+            if (whole) bytes_left_ -= file->size();
             copy_bytes(file, fd, whole);
+        }
         // A file that cannot be read whole is there under its name, and
         // its reads fail: no program takes part of it for all of it.
         if (!whole) {
@@ -143,6 +157,8 @@ private:
     std::set<std::string>& damaged_;
     std::map<std::pair<uint64_t, uint64_t>, uint64_t>& extents_;
     std::set<uint16_t> visited_;
+    uint64_t entries_left_ = 0;
+    uint64_t bytes_left_ = 0;
 };
 
 }  // namespace

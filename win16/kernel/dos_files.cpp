@@ -85,7 +85,8 @@ std::string below_root(const DosPath& path) {
 
 OpenResult dos_open(const DosPath& path, const OpenRequest& request) {
     // What of a disk image could not be read reads as a damaged disk does.
-    if (Drive* image_drive = drive(path.drive); image_drive && image_drive->damaged(below_root(path)))
+    if (Drive* image_drive = drive(path.drive); image_drive && image_drive->image() &&
+                                                 image_drive->damaged(below_root(path)))
         return {-1, ERROR_READ_FAULT};
     LocateResult r = locate(path);
     if (!r.located) return {-1, r.error};
@@ -457,16 +458,16 @@ bool same_directory(const DirHandle& a, const DirHandle& b) {
     return x.ok() && y.ok() && x.value->device == y.value->device && x.value->inode == y.value->inode;
 }
 
-// The replacement through the directory's kept spare: the new text goes into
-// the spare, and the spare and the file swap names. Where the host cannot
-// swap names, the spare is renamed over the file instead. 0, or the DOS
-// error; the file is untouched on an error.
 void report_written(int fd, host::FileInfo* written) {
     if (!written) return;
     auto info = host::stat_fd(fd, false);
     *written = info.ok() ? *info.value : host::FileInfo{};
 }
 
+// The replacement through the directory's kept spare: the new text goes into
+// the spare, and the spare and the file swap names. Where the host cannot
+// swap names, the spare is renamed over the file instead. 0, or the DOS
+// error; the file is untouched on an error.
 uint16_t replace_through_spare(const DosPath& path, const Located& loc, const std::string& content,
                                uint8_t flags, host::FileInfo* written) {
     SpareFiles& spares = session().machine.impl().spares;

@@ -170,7 +170,7 @@ UINT _dos_findfirst(LPCSTR path, UINT attrib, struct find_t* fileinfo) {
     p.parts.pop_back();
     // A directory of a disk image that could not be read lists nothing:
     // its disk is damaged.
-    if (d->damaged(below_root(p))) return fail(ERROR_READ_FAULT);
+    if (d->image() && d->damaged(below_root(p))) return fail(ERROR_READ_FAULT);
     ctx.directory = p.parts;
     ctx.attributes = uint8_t(attrib);
     uint16_t id = session().searches.intern(ctx);
