@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -560,6 +561,39 @@ protected:
         ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
     }
 };
+
+// A directory reached through another spelling of its name, then a name on
+// the host that a path now means first: the next look-up takes the new one.
+TEST_F(OutsideChanges, ANameThatComesFirstIsTakenByTheNextLookUp) {
+    const lvtest::fs::path host = machine_.host_path("C:\\TEMP\\");
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        std::string seen;
+    } cases[] = {
+        {"its own spelling, a directory",
+         [&] {
+             lvtest::fs::create_directory(host / "SUB");
+             std::ofstream(host / "SUB" / "INNER.TXT") << "upper";
+         },
+         "upper"},
+        {"a spelling before it in byte order",
+         [&] {
+             lvtest::fs::create_directory(host / "Sub");
+             std::ofstream(host / "Sub" / "INNER.TXT") << "mixed";
+         },
+         "mixed"},
+        {"its own spelling, a file", [&] { std::ofstream(host / "SUB") << "file"; }, "(none)"},
+    };
+    for (const auto& c : cases) {
+        lvtest::fs::create_directory(host / "sub");
+        std::ofstream(host / "sub" / "INNER.TXT") << "lower";
+        EXPECT_EQ(dos_text("C:\\TEMP\\SUB\\INNER.TXT"), "lower") << c.name;
+        behind_its_back(host, c.change);
+        EXPECT_EQ(dos_text("C:\\TEMP\\SUB\\INNER.TXT"), c.seen) << c.name;
+        for (const char* name : {"sub", "SUB", "Sub"}) lvtest::fs::remove_all(host / name);
+    }
+}
 
 TEST_F(OutsideChanges, AreSeenByTheNextLookUp) {
     const lvtest::fs::path outside = machine_.make_dir("elsewhere");

@@ -77,7 +77,18 @@ void NameIndex::catch_up() {
         switch (report.kind) {
         case Report::appeared: {
             auto it = by_watch_.find(report.watch);
-            if (it != by_watch_.end() && it->second.listed) add(it->second, report.name);
+            if (it == by_watch_.end() || !it->second.listed) break;
+            add(it->second, report.name);
+            // A name another one already reads as (its own spelling, or one
+            // that comes before in byte order) may now be what a path through
+            // it means: the directories kept by such paths are looked up again.
+            if (auto dos = dos_name_of_host(report.name)) {
+                auto spellings = it->second.by_dos_name.find(*dos);
+                if (spellings != it->second.by_dos_name.end() &&
+                    std::any_of(spellings->second.begin(), spellings->second.end(),
+                                [&](const std::string& other) { return other != report.name; }))
+                    directories_went_ = true;
+            }
             break;
         }
         case Report::directory_went: directories_went_ = true; break;
