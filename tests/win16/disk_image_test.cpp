@@ -154,6 +154,23 @@ struct HandMadeDisk {
     win16::SessionBinding bind{session};
 };
 
+// A machine with `bytes` as the image in drive A: (written to SPOILT.IMG in
+// `dir`), its session bound to the test's thread.
+struct SpoiltDisk {
+    static fs::path written(const fs::path& dir, const std::string& bytes) {
+        const fs::path image = dir / "SPOILT.IMG";
+        std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
+        return image;
+    }
+    SpoiltDisk(const fs::path& dir, const std::string& bytes)
+        : image(written(dir, bytes)),
+          machine{HandMadeDisk::with_floppy(image), [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; }} {}
+    const fs::path image;
+    lvtest::TempMachine machine;
+    win16::Session session{machine.machine()};
+    win16::SessionBinding bind{session};
+};
+
 // A file's bytes as a program reads them, or what went wrong.
 std::string read(const char* path) {
     OFSTRUCT of;
@@ -310,13 +327,7 @@ TEST(DiskImageByOthers, ABadEntrySpoilsOnlyItself) {
     for (const auto& c : cases) {
         std::string img = bytes;
         c.spoil(img);
-        const fs::path spoilt = dir.path() / "SPOILT.IMG";
-        std::ofstream(spoilt, std::ios::binary | std::ios::trunc) << img;
-        machine::NewMachineOptions o;
-        o.floppies = {spoilt.string()};
-        lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
-        win16::Session session(m.machine());
-        win16::SessionBinding bind(session);
+        SpoiltDisk disk(dir.path(), img);
         EXPECT_TRUE(read("A:\\A.DAT") == std::string(3000, 'a')) << c.name;
         EXPECT_TRUE(read("A:\\SUB\\FRAG.DAT") == c.frag) << c.name << ": " << read("A:\\SUB\\FRAG.DAT").substr(0, 40);
     }
@@ -360,20 +371,14 @@ TEST(DiskImageByOthers, ADamagedImageReadsAsADamagedDisk) {
     for (const auto& c : cases) {
         std::string img = bytes;
         c.spoil(img);
-        const fs::path spoilt = dir.path() / "SPOILT.IMG";
-        std::ofstream(spoilt, std::ios::binary | std::ios::trunc) << img;
-        machine::NewMachineOptions o;
-        o.floppies = {spoilt.string()};
-        lvtest::TempMachine m(o, [](win16::MachineSpec& spec) { spec.drives[0].inserted = 0; });
-        win16::Session session(m.machine());
-        win16::SessionBinding bind(session);
+        SpoiltDisk disk(dir.path(), img);
         OFSTRUCT of;
         EXPECT_EQ(OpenFile("A:\\A.DAT", &of, OF_READ), HFILE_ERROR) << c.name;
         EXPECT_EQ(of.nErrCode, ERROR_READ_FAULT) << c.name;
         HFILE b = OpenFile("A:\\B.DAT", &of, OF_READ);
         EXPECT_EQ(b == HFILE_ERROR, c.whole_disk) << c.name;
         if (b != HFILE_ERROR) _lclose(b);
-        EXPECT_EQ(slurp(spoilt), img) << c.name << ": the image was written";
+        EXPECT_EQ(slurp(disk.image), img) << c.name << ": the image was written";
     }
 }
 
